@@ -1,0 +1,46 @@
+// host.h: what the statement executor needs from the program around it.
+//
+// The interpreter core knows nothing of windows, clocks or devices. The
+// program installs a host that writes the output of print and message,
+// carries out wait, and answers the joystick queries; the window, the
+// headless runner and the tests each provide their own.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The record the joystick position query fills; only the buttons are used.
+struct CJoyInfo {
+    uint32_t wXpos = 0;
+    uint32_t wYpos = 0;
+    uint32_t wZpos = 0;
+    uint32_t wButtons = 0;
+};
+
+// Result codes of the joystick query, as scripts see them.
+enum : uint32_t {
+    JOYERR_NOERROR = 0,
+    MMSYSERR_NODRIVER = 6,
+    MMSYSERR_INVALPARAM = 11,
+    JOYERR_UNPLUGGED = 167,
+};
+
+class CScriptHost {
+public:
+    virtual ~CScriptHost() = default;
+
+    // One line of print or message output, without its line feed. The host
+    // adds the line feed and flushes.
+    virtual void WriteLine(std::string_view bytes);
+
+    // wait(ms) after truncation; negative values are passed through as they are.
+    virtual void Wait(int32_t milliseconds);
+
+    virtual uint32_t JoyGetNumDevs();
+    virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info);
+};
+
+// The host in use; never null (a default host writes to stdout, sleeps for
+// real and has no joystick driver).
+CScriptHost& ScriptHost();
+void SetScriptHost(CScriptHost* host);  // null restores the default

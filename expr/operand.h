@@ -1,0 +1,18 @@
+// operand.h: the kind of an expression and the value of an operand token.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class CScriptEngine;
+
+// 1 integer, 2 real, or 0 when the first operand names no variable.
+int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression);
+
+// Value of the longest leading decimal number of a number text: digits, an
+// optional "." and digits, an optional exponent (e, E, d or D, a sign,
+// digits). Nothing else (hexadecimal, inf, nan) is read.
+double ParseNumberText(std::string_view token);
+
+double RealValueOf(const CScriptEngine& engine, std::string_view token);
+int32_t IntValueOf(const CScriptEngine& engine, std::string_view name);

@@ -1,0 +1,19 @@
+// numconv.h: the language's integer conversion.
+//
+// Wherever a value is used as an integer it is truncated toward zero to a
+// signed 32-bit integer. Values outside that range and NaN give INT32_MIN,
+// which is what the original platform's conversion instruction produces; the
+// check comes first so the conversion itself never has undefined behaviour.
+#pragma once
+
+#include <cstdint>
+
+inline int32_t TruncateToInt32(double v) {
+    if (v > -2147483649.0 && v < 2147483648.0) return static_cast<int32_t>(v);
+    return INT32_MIN;
+}
+
+// 32-bit two's complement arithmetic, computed in 64 bits and wrapped.
+inline int32_t WrapInt32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}

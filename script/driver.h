@@ -1,0 +1,8 @@
+// driver.h: the run driver, the one place that orders the interpreter's stages.
+#pragma once
+
+class CScriptEngine;
+
+// Loads m_sourcePath, prepares the text, builds the function table, declares
+// the globals and runs main with m_args. Returns when main returns.
+void RunScriptThread(CScriptEngine& engine);

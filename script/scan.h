@@ -1,0 +1,58 @@
+// scan.h: the text scanning primitives.
+//
+// The interpreter keeps no syntax tree; every stage finds its way through the
+// prepared text by searching for delimiters. These five functions are the only
+// place that knows how string literals, delimited regions, nested pairs and
+// double-byte characters are stepped over. All offsets are signed 32-bit byte
+// offsets, -1 meaning "not found". The scanners read only inside the view they
+// are given: the end of the view plays the part of the terminating NUL.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Width of the character that starts with byte b: the system's own rule, which
+// takes 0x81-0xB0 and 0xDE-0xFF as the first byte of a pair.
+inline int CharStep(unsigned char b) {
+    return ((b >= 0x81 && b <= 0xB0) || b >= 0xDE) ? 2 : 1;
+}
+
+// Forward search from `start` for `pattern` (or, when `alternatives` is not
+// zero, for the first of the comma-separated alternatives in `pattern`),
+// skipping regions that open with an alternative of `openList` and close with
+// the matching alternative of `closeList`. Returns the offset of the match
+// counted from `start`, or -1. `foundIndex` is written only on a match in
+// alternatives mode.
+int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
+                 std::string_view openList, std::string_view closeList,
+                 unsigned char alternatives, int32_t* foundIndex = nullptr);
+
+// Search for `first` and the `second` that balances it. Returns the offset just
+// after the outermost `first`, counted from `start`, or -1; `enclosedLength`
+// (written only on success) is the length of the stretch up to `second`.
+int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
+                     int32_t start, std::string_view openList, std::string_view closeList,
+                     int32_t* enclosedLength);
+
+// Finds the first `open` at or after `start` and the `close` that balances it,
+// ignoring both inside double-quoted text. Returns the absolute offset of the
+// opening pattern and stores that of the closing one in `closeAt`; on failure
+// both are -1.
+int32_t FindMatchingClose(std::string_view text, std::string_view open, std::string_view close,
+                          int32_t start, int32_t* closeAt);
+
+// White space is exactly TAB, LF, VT, FF, CR and blank.
+inline bool IsSpaceByte(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
+
+// The view without leading and trailing white space (no copy).
+std::string_view TrimView(std::string_view s);
+std::string TrimSpace(std::string_view s);
+
+// Splits at every comma (quotes and brackets mean nothing here); pieces are
+// trimmed; an empty last piece is dropped.
+std::vector<std::string> SplitByComma(std::string_view s);
+
+// The double quote, used as both the opening and the closing delimiter list.
+inline constexpr std::string_view kQuoteList = "\"";

@@ -1,0 +1,11 @@
+// source.h: reading a script file and removing its comments.
+#pragma once
+
+#include <string>
+
+// The whole file as bytes, cut at the first NUL. False when the file cannot be
+// opened for reading (missing, a directory, no permission).
+bool LoadSourceFile(const std::string& path, std::string& out);
+
+// Removes every `//` comment outside double quotes, keeping its line feed.
+void StripLineComments(std::string& text);
