@@ -1,0 +1,138 @@
+// cmdline.cpp: the command-line rule and the program's options.
+#include "app/cmdline.h"
+
+#include <optional>
+
+namespace {
+
+// A whole decimal count from 1 to kMaxTicks; nothing else is accepted (no
+// sign, no blanks, no trailing letters), so a typo is an error and not a
+// silently different run length.
+std::optional<int64_t> ParseTickCount(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    int64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < 1 || value > kMaxTicks) return std::nullopt;
+    return value;
+}
+
+CCommandLine Failure(std::string message) {
+    CCommandLine result;
+    result.m_action = ECommandAction::Error;
+    result.m_error = "quillpath: " + std::move(message) + " (try --help)";
+    return result;
+}
+
+// Splits "--name=value" into name and value; other words have no value.
+struct COptionWord {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+COptionWord SplitOptionWord(std::string_view word) {
+    size_t eq = word.find('=');
+    if (eq == std::string_view::npos) return {word, std::nullopt};
+    return {word.substr(0, eq), word.substr(eq + 1)};
+}
+
+}  // namespace
+
+CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
+    CCommandLine result;
+    size_t i = 0;
+
+    // Options, up to the first word that is not one (or up to "--").
+    for (; i < words.size(); ++i) {
+        std::string_view word = words[i];
+        if (word == "--") {
+            ++i;
+            break;
+        }
+        if (word.size() < 2 || word[0] != '-') break;
+
+        COptionWord option = SplitOptionWord(word);
+        // The value of --ticks and --png is the rest of the word after "=",
+        // or else the next word, whatever it looks like.
+        auto takeValue = [&]() -> std::optional<std::string_view> {
+            if (option.value) return option.value;
+            if (i + 1 < words.size()) return words[++i];
+            return std::nullopt;
+        };
+
+        if (option.name == "--help" || option.name == "-h") {
+            if (option.value) return Failure("option " + std::string(option.name) + " takes no value");
+            result.m_action = ECommandAction::Help;
+            return result;
+        }
+        if (option.name == "--version") {
+            if (option.value) return Failure("option --version takes no value");
+            result.m_action = ECommandAction::Version;
+            return result;
+        }
+        if (option.name == "--headless") {
+            if (option.value) return Failure("option --headless takes no value");
+            result.m_headless = true;
+            continue;
+        }
+        if (option.name == "--ticks") {
+            std::optional<std::string_view> value = takeValue();
+            if (!value) return Failure("option --ticks needs a number of steps");
+            std::optional<int64_t> count = ParseTickCount(*value);
+            if (!count) {
+                return Failure("option --ticks needs a whole number from 1 to 2147483647, not '" +
+                               std::string(*value) + "'");
+            }
+            result.m_ticks = *count;
+            continue;
+        }
+        if (option.name == "--png") {
+            std::optional<std::string_view> value = takeValue();
+            if (!value || value->empty()) return Failure("option --png needs a file name");
+            result.m_pngPath = std::string(*value);
+            continue;
+        }
+        return Failure("unknown option '" + std::string(word) + "'");
+    }
+
+    // The script path, then the script's own words, untouched.
+    if (i < words.size()) {
+        result.m_sourcePath = std::string(words[i]);
+        for (++i; i < words.size(); ++i) {
+            result.m_args += words[i];
+            result.m_args += ',';
+        }
+    }
+    return result;
+}
+
+CCommandLine ParseCommandLine(int argc, const char* const* argv) {
+    std::vector<std::string_view> words;
+    for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);
+    return ParseCommandLine(words);
+}
+
+std::string UsageText() {
+    return "Usage: quillpath [options] [--] [SCRIPT [WORD...]]\n"
+           "\n"
+           "Runs SCRIPT (default: test.txt) and shows the path of its turtle in a window.\n"
+           "Every WORD after SCRIPT is passed to the script's main, each followed by \",\".\n"
+           "\n"
+           "Options (they must come before SCRIPT):\n"
+           "  --headless   run without a window, on a virtual clock: wait(n) returns at\n"
+           "               once and the turtle takes one step per 10 ms of waiting\n"
+           "  --ticks N    run for N turtle steps, then exit (the run ends early if the\n"
+           "               N-th step comes while the script waits)\n"
+           "  --png FILE   on exit, write the last frame to FILE as a PNG image\n"
+           "  --help       show this help and exit\n"
+           "  --version    show the version and exit\n"
+           "  --           end of options: the next word is the script\n"
+           "\n"
+           "Exit codes: 0 normal end, 1 error in the script, 2 bad command line.\n";
+}
+
+std::string VersionText() {
+    return std::string("quillpath ") + QP_VERSION + "\n";
+}

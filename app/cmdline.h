@@ -1,0 +1,52 @@
+// cmdline.h: turning the program's command line into run options.
+//
+// Options come first; the first word that is not an option is the script
+// path, and every word after it belongs to the script: it goes unchanged into
+// main's argument string, each word followed by ",", even when it looks like
+// an option. "--" ends the options, so a script whose name starts with "-"
+// can still be named. Parsing prints nothing and never exits: the caller
+// decides what to do with help, version and errors.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the command line asks the program to do.
+enum class ECommandAction {
+    Run,      // run the script
+    Help,     // print the usage to stdout, exit 0
+    Version,  // print "quillpath <version>" to stdout, exit 0
+    Error,    // print m_error to stderr, exit 2
+};
+
+struct CCommandLine {
+    ECommandAction m_action = ECommandAction::Run;
+    std::string m_error;  // one line, without line feed, for ECommandAction::Error
+
+    bool m_headless = false;
+    int64_t m_ticks = -1;  // --ticks N; -1 when not given
+    std::string m_pngPath;  // --png FILE; empty when not given
+
+    std::string m_sourcePath = "test.txt";
+    std::string m_args;  // main's argument string: each word followed by ","
+
+    bool HasTicks() const { return m_ticks >= 0; }
+};
+
+// Exit code for a command line the program cannot use.
+inline constexpr int kExitUsage = 2;
+
+// The largest --ticks count: the run's steps are counted in 32 bits.
+inline constexpr int64_t kMaxTicks = 2147483647;
+
+// `words` excludes the program name (argv[0]).
+CCommandLine ParseCommandLine(const std::vector<std::string_view>& words);
+CCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The text --help prints, ending in a line feed.
+std::string UsageText();
+
+// The text --version prints, ending in a line feed.
+std::string VersionText();

@@ -1,0 +1,68 @@
+// headless.cpp: the virtual clock and the headless run.
+#include "app/headless.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/png.h"
+#include "app/worker.h"
+#include "model/varstore.h"
+#include "script/driver.h"
+
+CHeadlessHost::CHeadlessHost(int64_t stepLimit) : m_stepLimit(stepLimit) {}
+
+void CHeadlessHost::Wait(int32_t milliseconds) {
+    const int64_t before = m_clockMs;
+    m_clockMs += std::max<int32_t>(milliseconds, 0);
+    // One step for every multiple of 10 ms in (before, now].
+    for (int64_t due = m_clockMs / 10 - before / 10; due > 0; --due) {
+        TakeStep();
+        if (LimitReached()) throw CHeadlessRunOver{};
+    }
+}
+
+void CHeadlessHost::TakeRemainingSteps() {
+    while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
+}
+
+void CHeadlessHost::TakeStep() {
+    // The same reads as the window's repaint: the published turtle values.
+    m_canvas.Tick(g_turtleSnapshot.Read());
+    ++m_steps;
+}
+
+uint32_t CHeadlessHost::JoyGetNumDevs() { return CScriptHost::JoyGetNumDevs(); }
+
+uint32_t CHeadlessHost::JoyGetPos(uint32_t id, CJoyInfo& info) {
+    return CScriptHost::JoyGetPos(id, info);
+}
+
+int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
+    CHeadlessHost host(options.HasTicks() ? options.m_ticks : -1);
+    SetScriptHost(&host);
+
+    CWorkerThread worker;
+    const bool started = worker.Start([&engine] {
+        try {
+            RunScriptThread(engine);
+        } catch (const CHeadlessRunOver&) {
+            // The last allowed step came while the script waited: the run is
+            // over, and the script simply stops where it stands.
+        }
+    });
+    if (!started) {
+        SetScriptHost(nullptr);
+        std::fputs("quillpath: cannot start the script thread\n", stderr);
+        return 1;
+    }
+    worker.Join();
+    SetScriptHost(nullptr);
+
+    host.TakeRemainingSteps();
+    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Canvas().Frame())) {
+        std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
+                     options.m_pngPath.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,56 @@
+// headless.h: running a script without a window, on a virtual clock.
+//
+// Statements take no time and wait(n) returns at once, but it advances a
+// virtual clock by n milliseconds; at every multiple of 10 ms the clock
+// reaches or passes, the turtle takes the step the window's 10 ms tick would
+// have given it. The result is therefore the same on any machine, however
+// fast, which is what makes headless runs usable as tests.
+#pragma once
+
+#include <cstdint>
+
+#include "app/canvas.h"
+#include "app/cmdline.h"
+#include "exec/host.h"
+
+class CScriptEngine;
+
+// Thrown out of Wait on the script thread when the run has taken all the
+// steps it was allowed; the runner catches it where the script thread starts.
+struct CHeadlessRunOver {};
+
+// The host the script talks to in a headless run.
+class CHeadlessHost : public CScriptHost {
+public:
+    // `stepLimit`: the number of turtle steps the run lasts; -1 for no limit.
+    explicit CHeadlessHost(int64_t stepLimit = -1);
+
+    // Advances the virtual clock by max(ms, 0) and takes the turtle steps that
+    // fall due; throws CHeadlessRunOver right after the last allowed step.
+    void Wait(int32_t milliseconds) override;
+
+    uint32_t JoyGetNumDevs() override;
+    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override;
+
+    // After the script has ended: the steps still missing up to the limit.
+    void TakeRemainingSteps();
+
+    int64_t ClockMs() const { return m_clockMs; }
+    int64_t Steps() const { return m_steps; }
+    const CTurtleCanvas& Canvas() const { return m_canvas; }
+
+private:
+    void TakeStep();
+    bool LimitReached() const { return m_stepLimit >= 0 && m_steps >= m_stepLimit; }
+
+    int64_t m_stepLimit;
+    int64_t m_clockMs = 0;
+    int64_t m_steps = 0;
+    CTurtleCanvas m_canvas;
+};
+
+// Runs the script named by engine.m_sourcePath with engine.m_args on a
+// worker thread and returns the program's exit code once the run is over
+// (0, or 1 when the PNG cannot be written). A script error never returns
+// here: the fatal report ends the process with exit code 1.
+int RunHeadless(CScriptEngine& engine, const CCommandLine& options);

@@ -1,0 +1,118 @@
+// Tests of the command-line rule: options, script path and main's argument
+// string.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cmdline.h"
+
+namespace {
+
+struct CRunCase {
+    const char* name;
+    std::vector<std::string_view> words;
+    std::string sourcePath;
+    std::string args;
+    bool headless;
+    int64_t ticks;
+    std::string png;
+};
+
+class CommandLineRun : public testing::TestWithParam<CRunCase> {};
+
+TEST_P(CommandLineRun, GivesScriptArgumentsAndOptions) {
+    const CRunCase& c = GetParam();
+    const CCommandLine line = ParseCommandLine(c.words);
+    ASSERT_EQ(line.m_action, ECommandAction::Run) << line.m_error;
+    EXPECT_EQ(line.m_sourcePath, c.sourcePath);
+    EXPECT_EQ(line.m_args, c.args);
+    EXPECT_EQ(line.m_headless, c.headless);
+    EXPECT_EQ(line.m_ticks, c.ticks);
+    EXPECT_EQ(line.m_pngPath, c.png);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineRun,
+    testing::Values(
+        CRunCase{"NoWords", {}, "test.txt", "", false, -1, ""},
+        CRunCase{"ScriptOnly", {"s.txt"}, "s.txt", "", false, -1, ""},
+        CRunCase{"ThreeWords", {"s.txt", "1", "2", "3"}, "s.txt", "1,2,3,", false, -1, ""},
+        CRunCase{"EmptyWordGivesComma", {"s.txt", ""}, "s.txt", ",", false, -1, ""},
+        CRunCase{"BlanksKept", {"s.txt", "1 + 2"}, "s.txt", "1 + 2,", false, -1, ""},
+        CRunCase{"CommaInsideWordKept", {"s.txt", "a,b"}, "s.txt", "a,b,", false, -1, ""},
+        CRunCase{"OptionLikeWordsAfterScriptAreArguments",
+                 {"s.txt", "--headless", "--ticks", "x", "--", "-v"},
+                 "s.txt", "--headless,--ticks,x,--,-v,", false, -1, ""},
+        CRunCase{"DoubleDashEndsOptions", {"--", "--odd.txt", "1"}, "--odd.txt", "1,", false, -1,
+                 ""},
+        CRunCase{"DoubleDashAloneKeepsDefault", {"--headless", "--"}, "test.txt", "", true, -1,
+                 ""},
+        CRunCase{"LoneDashIsAScript", {"-", "a"}, "-", "a,", false, -1, ""},
+        CRunCase{"AllOptions",
+                 {"--headless", "--ticks", "250", "--png", "out.png", "s.txt", "10", "20"},
+                 "s.txt", "10,20,", true, 250, "out.png"},
+        CRunCase{"OptionValuesAfterEquals", {"--ticks=7", "--png=a=b.png", "s.txt"}, "s.txt", "",
+                 false, 7, "a=b.png"},
+        CRunCase{"PngValueMayLookLikeAnOption", {"--png", "--x.png"}, "test.txt", "", false, -1,
+                 "--x.png"},
+        CRunCase{"LargestTickCount", {"--ticks", "2147483647"}, "test.txt", "", false,
+                 2147483647, ""}),
+    [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
+
+struct CErrorCase {
+    const char* name;
+    std::vector<std::string_view> words;
+    std::string_view mentions;  // the error line must name the culprit
+};
+
+class CommandLineError : public testing::TestWithParam<CErrorCase> {};
+
+TEST_P(CommandLineError, IsOneLineNamingTheProblem) {
+    const CErrorCase& c = GetParam();
+    const CCommandLine line = ParseCommandLine(c.words);
+    ASSERT_EQ(line.m_action, ECommandAction::Error);
+    EXPECT_NE(line.m_error.find(c.mentions), std::string::npos) << line.m_error;
+    EXPECT_EQ(line.m_error.find('\n'), std::string::npos);
+    EXPECT_EQ(line.m_error.rfind("quillpath: ", 0), 0u) << line.m_error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineError,
+    testing::Values(CErrorCase{"UnknownLongOption", {"--fast", "s.txt"}, "'--fast'"},
+                    CErrorCase{"UnknownShortOption", {"-x", "s.txt"}, "'-x'"},
+                    CErrorCase{"TicksMissing", {"--ticks"}, "--ticks"},
+                    CErrorCase{"TicksNotANumber", {"--ticks", "ten", "s.txt"}, "'ten'"},
+                    CErrorCase{"TicksTrailingLetters", {"--ticks=10x"}, "'10x'"},
+                    CErrorCase{"TicksZero", {"--ticks", "0"}, "'0'"},
+                    CErrorCase{"TicksNegative", {"--ticks", "-5"}, "'-5'"},
+                    CErrorCase{"TicksTooLarge", {"--ticks", "2147483648"}, "'2147483648'"},
+                    CErrorCase{"TicksEmpty", {"--ticks="}, "--ticks"},
+                    CErrorCase{"PngMissing", {"--png"}, "--png"},
+                    CErrorCase{"PngEmpty", {"--png="}, "--png"},
+                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"}),
+    [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLine, HelpAndVersionWinOverLaterWords) {
+    EXPECT_EQ(ParseCommandLine({"--headless", "--help", "--bogus"}).m_action,
+              ECommandAction::Help);
+    EXPECT_EQ(ParseCommandLine({"-h"}).m_action, ECommandAction::Help);
+    EXPECT_EQ(ParseCommandLine({"--version", "s.txt"}).m_action, ECommandAction::Version);
+    // After the script path they are the script's words.
+    EXPECT_EQ(ParseCommandLine({"s.txt", "--help"}).m_args, "--help,");
+}
+
+TEST(CommandLine, VersionTextNamesProgramAndVersion) {
+    EXPECT_EQ(VersionText(), std::string("quillpath ") + QP_VERSION + "\n");
+}
+
+TEST(CommandLine, ArgvFormSkipsProgramName) {
+    const char* argv[] = {"/usr/bin/quillpath", "--headless", "s.txt", "", "x y"};
+    const CCommandLine line = ParseCommandLine(5, argv);
+    EXPECT_TRUE(line.m_headless);
+    EXPECT_EQ(line.m_sourcePath, "s.txt");
+    EXPECT_EQ(line.m_args, ",x y,");
+}
+
+}  // namespace
