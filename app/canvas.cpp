@@ -1,0 +1,189 @@
+// canvas.cpp: the turtle's motion step, the pixel primitives and the repaint.
+#include "app/canvas.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "model/numconv.h"
+
+namespace {
+
+// The program has always used this value of pi for turning; a closer one
+// would move turtles of long-running scripts to slightly different pixels.
+constexpr double kPi = 3.14159265358979;
+
+// One unit of the step size is 1/64 pixel.
+constexpr double kStepUnit = 0.015625;
+
+constexpr int32_t kMarkerRadius = 10;
+constexpr double kHeadingLineLength = 10.0;
+
+}  // namespace
+
+CTurtlePose StartingPose(int32_t width, int32_t height) {
+    return CTurtlePose{static_cast<double>(width / 2), static_cast<double>(height / 2), 0.0};
+}
+
+CTurtleStep TurtleStep(CTurtlePose& pose, const CTurtleSnapshot::Values& values,
+                       int32_t clientHeight) {
+    CTurtleStep result;
+    result.pen = TruncateToInt32(values.penDown);
+
+    // Written as comparisons rather than std::clamp so that a NaN passes
+    // through unchanged, as the plain if-chains of the original do.
+    double step = values.stepSize;
+    if (step < -64.0) step = -64.0;
+    else if (step > 64.0) step = 64.0;
+    double turn = values.angle;
+    if (turn < -8.0) turn = -8.0;
+    else if (turn > 8.0) turn = 8.0;
+
+    // Move along the old heading first, then turn.
+    pose.x = pose.x + std::cos(pose.heading) * step * kStepUnit;
+    pose.y = pose.y + std::sin(pose.heading) * step * kStepUnit;
+    pose.heading = pose.heading + turn * kPi / 180.0;
+
+    result.px = TruncateToInt32(pose.x);
+    // Pixel rows grow downwards; wrap rather than overflow for a turtle that
+    // has wandered billions of pixels away.
+    result.py = WrapInt32(static_cast<int64_t>(clientHeight) - TruncateToInt32(pose.y));
+    return result;
+}
+
+CPixelBuffer::CPixelBuffer(int32_t width, int32_t height, uint32_t colour)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_pixels(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), colour) {}
+
+uint32_t CPixelBuffer::Pixel(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return kColourWhite;
+    return m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)];
+}
+
+void CPixelBuffer::SetPixel(int32_t x, int32_t y, uint32_t colour) {
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+    m_pixels[static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x)] =
+        colour;
+}
+
+void CPixelBuffer::Fill(uint32_t colour) { std::fill(m_pixels.begin(), m_pixels.end(), colour); }
+
+namespace {
+
+// Which pixels an ellipse in a bounding rectangle covers. The rectangle
+// [left, right) x [top, bottom) holds the pixels; a pixel belongs to the
+// ellipse when its centre lies inside the ellipse that touches the outer
+// edges of the rectangle's outermost pixels. Worked in doubled coordinates
+// so that the centre, which may fall between pixels, stays an integer and
+// the test is exact.
+class CEllipseShape {
+public:
+    CEllipseShape(int64_t left, int64_t top, int64_t right, int64_t bottom)
+        : m_centre2x(left + right - 1), m_centre2y(top + bottom - 1),
+          m_width(right - left), m_height(bottom - top) {}
+
+    bool Contains(int64_t x, int64_t y) const {
+        const int64_t dx = 2 * x - m_centre2x;
+        const int64_t dy = 2 * y - m_centre2y;
+        // (dx / w)^2 + (dy / h)^2 <= 1, multiplied out.
+        return dx * dx * m_height * m_height + dy * dy * m_width * m_width <=
+               m_width * m_width * m_height * m_height;
+    }
+
+    // A pixel of the ellipse with a neighbour outside it belongs to the
+    // outline; this keeps the outline one pixel wide and without gaps.
+    bool OnOutline(int64_t x, int64_t y) const {
+        return !Contains(x - 1, y) || !Contains(x + 1, y) || !Contains(x, y - 1) ||
+               !Contains(x, y + 1);
+    }
+
+private:
+    int64_t m_centre2x;
+    int64_t m_centre2y;
+    int64_t m_width;
+    int64_t m_height;
+};
+
+}  // namespace
+
+void CPixelBuffer::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    // A rectangle given the wrong way round means the same rectangle.
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left == right || top == bottom) return;
+
+    const CEllipseShape shape(left, top, right, bottom);
+    const int32_t xFrom = std::max(left, 0);
+    const int32_t xTo = std::min(right, m_width);
+    const int32_t yFrom = std::max(top, 0);
+    const int32_t yTo = std::min(bottom, m_height);
+    for (int32_t y = yFrom; y < yTo; ++y) {
+        for (int32_t x = xFrom; x < xTo; ++x) {
+            if (!shape.Contains(x, y)) continue;
+            SetPixel(x, y, shape.OnOutline(x, y) ? kColourBlack : kColourWhite);
+        }
+    }
+}
+
+void CPixelBuffer::Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    // Bresenham's line, stopping before the end point. Worked in 64 bits so
+    // that far-away end points cannot overflow.
+    int64_t x = x0;
+    int64_t y = y0;
+    const int64_t dx = std::llabs(static_cast<int64_t>(x1) - x0);
+    const int64_t dy = -std::llabs(static_cast<int64_t>(y1) - y0);
+    const int64_t sx = x0 < x1 ? 1 : -1;
+    const int64_t sy = y0 < y1 ? 1 : -1;
+    int64_t err = dx + dy;
+    while (x != x1 || y != y1) {
+        // Both coordinates only ever move one way, so once the line has
+        // passed the buffer's far edge in either of them nothing more can show.
+        if ((sx > 0 ? x >= m_width : x < 0) || (sy > 0 ? y >= m_height : y < 0)) break;
+        SetPixel(static_cast<int32_t>(x), static_cast<int32_t>(y), kColourBlack);
+        const int64_t e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+void CPixelBuffer::CopyFrom(const CPixelBuffer& other) {
+    assert(other.m_width == m_width && other.m_height == m_height);
+    std::copy(other.m_pixels.begin(), other.m_pixels.end(), m_pixels.begin());
+}
+
+CTurtleCanvas::CTurtleCanvas(int32_t width, int32_t height)
+    : m_pose(StartingPose(width, height)), m_trail(width, height), m_frame(width, height) {}
+
+CTurtleStep CTurtleCanvas::Tick(const CTurtleSnapshot::Values& values) {
+    const CTurtleStep step = TurtleStep(m_pose, values, m_trail.Height());
+
+    // Everything drawn lies within the marker's radius of the turtle, so a
+    // turtle far outside the canvas can be drawn from a nearer point with the
+    // same visible result; this keeps the coordinates below small.
+    constexpr int32_t kMargin = 4 * kMarkerRadius;
+    const int32_t px = std::clamp(step.px, -kMargin, m_trail.Width() + kMargin);
+    const int32_t py = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
+
+    if (step.pen != 0) m_trail.Ellipse(px - 1, py - 1, px + 1, py + 1);
+
+    m_frame.CopyFrom(m_trail);
+    m_frame.Ellipse(px - kMarkerRadius, py - kMarkerRadius, px + kMarkerRadius,
+                    py + kMarkerRadius);
+    // The offsets are at most 10 unless the heading is NaN; then they are the
+    // integer conversion's INT32_MIN, and the sum wraps as it always has.
+    const int32_t hx = WrapInt32(static_cast<int64_t>(px) +
+                                 TruncateToInt32(kHeadingLineLength * std::cos(m_pose.heading)));
+    const int32_t hy = WrapInt32(static_cast<int64_t>(py) -
+                                 TruncateToInt32(kHeadingLineLength * std::sin(m_pose.heading)));
+    m_frame.Line(px, py, hx, hy);
+    return step;
+}

@@ -1,0 +1,98 @@
+// canvas.h: the turtle's motion step and the drawing of its canvas.
+//
+// Everything here is plain code over a pixel buffer, with no window system,
+// so that the window and the headless runner draw exactly the same pixels.
+// The drawing primitives follow the geometry of the original platform's
+// graphics library: an ellipse fills its bounding rectangle without the right
+// and bottom edges, and a line leaves out its end point.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/varstore.h"
+
+// The client area: 461 x 319 dialog units at dialog base units 6 x 12.
+inline constexpr int32_t kCanvasWidth = 692;
+inline constexpr int32_t kCanvasHeight = 479;
+
+inline constexpr uint32_t kColourWhite = 0xFFFFFF;
+inline constexpr uint32_t kColourBlack = 0x000000;
+
+// x to the right and y upwards from the bottom edge, in pixels; heading in
+// radians, 0 pointing right, growing counter-clockwise, never reduced.
+struct CTurtlePose {
+    double x = 0.0;
+    double y = 0.0;
+    double heading = 0.0;
+};
+
+// The middle of a client area of w x h (truncated halves), pointing right.
+CTurtlePose StartingPose(int32_t width, int32_t height);
+
+// What one motion step hands to the drawing.
+struct CTurtleStep {
+    int32_t pen = 0;  // pen down when not 0
+    int32_t px = 0;   // pixel column
+    int32_t py = 0;   // pixel row, counted from the top
+};
+
+// One motion step: moves the pose by the step size along the heading from
+// before the turn, then turns it, and gives the pixel position.
+CTurtleStep TurtleStep(CTurtlePose& pose, const CTurtleSnapshot::Values& values,
+                       int32_t clientHeight);
+
+// A w x h image of 0x00RRGGBB pixels, row by row from the top. Drawing outside
+// the buffer is clipped.
+class CPixelBuffer {
+public:
+    CPixelBuffer(int32_t width, int32_t height, uint32_t colour = kColourWhite);
+
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    const uint32_t* Data() const { return m_pixels.data(); }
+    int32_t PitchBytes() const { return m_width * 4; }
+
+    uint32_t Pixel(int32_t x, int32_t y) const;  // outside the buffer: white
+    void SetPixel(int32_t x, int32_t y, uint32_t colour);
+    void Fill(uint32_t colour);
+
+    // Ellipse inscribed in [left, right) x [top, bottom): a one-pixel black
+    // outline around a white inside.
+    void Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom);
+
+    // A one-pixel black line from (x0, y0) towards (x1, y1), end point left out.
+    // It stops where it leaves the buffer for good, but walks the stretch
+    // before it enters: keep the start point near the buffer.
+    void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+    // Copies all of `other`, which must have the same size.
+    void CopyFrom(const CPixelBuffer& other);
+
+    bool operator==(const CPixelBuffer& other) const = default;
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    std::vector<uint32_t> m_pixels;
+};
+
+// The turtle with its two off-screen canvases: the trail, white at the start
+// and never cleared, and the frame composed anew on every tick.
+class CTurtleCanvas {
+public:
+    explicit CTurtleCanvas(int32_t width = kCanvasWidth, int32_t height = kCanvasHeight);
+
+    // One repaint: motion step, a dot on the trail when the pen is down, then
+    // the frame from the trail with the turtle marker and heading line on top.
+    CTurtleStep Tick(const CTurtleSnapshot::Values& values);
+
+    const CTurtlePose& Pose() const { return m_pose; }
+    const CPixelBuffer& Trail() const { return m_trail; }
+    const CPixelBuffer& Frame() const { return m_frame; }
+
+private:
+    CTurtlePose m_pose;
+    CPixelBuffer m_trail;
+    CPixelBuffer m_frame;
+};
