@@ -29,9 +29,10 @@ class CScriptHost {
 public:
     virtual ~CScriptHost() = default;
 
-    // One line of print or message output, without its line feed. The host
-    // adds the line feed and flushes.
-    virtual void WriteLine(std::string_view bytes);
+    // Output of print and message: the pieces of a line as they are produced,
+    // then the end of the line, which also flushes.
+    virtual void Write(std::string_view bytes);
+    virtual void EndLine();
 
     // wait(ms) after truncation; negative values are passed through as they are.
     virtual void Wait(int32_t milliseconds);

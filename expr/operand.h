@@ -4,10 +4,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "expr/tokens.h"
+
 class CScriptEngine;
 
 // 1 integer, 2 real, or 0 when the first operand names no variable.
 int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression);
+
+// The same, for an expression already split into tokens in written order.
+int32_t ExpressionKindOfTokens(const CScriptEngine& engine, std::string_view expression,
+                               const CTokenList& tokens);
 
 // Value of the longest leading decimal number of a number text: digits, an
 // optional "." and digits, an optional exponent (e, E, d or D, a sign,

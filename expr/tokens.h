@@ -23,6 +23,8 @@ using CTokenList = std::vector<std::string_view>;
 
 void TokenizeExpression(std::string_view expression, CTokenList& tokens);
 void ToPostfix(std::string_view expression, CTokenList& postfix);
+// Postfix order of tokens already in written order.
+void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix);
 
 // Convenience forms that return the list.
 CTokenList TokenizeExpression(std::string_view expression);

@@ -1,8 +1,10 @@
 // globals.h: the pass over top-level declarations and the built-in names.
 #pragma once
 
-#include <string_view>
+#include "model/text.h"
 
 class CScriptEngine;
 
-void DeclareGlobals(std::string_view text, CScriptEngine& engine);
+// Creates one global for each top-level `name = expression;`, in source
+// order, then installs the eight built-in names. Script errors are fatal.
+void DeclareGlobals(const CPreparedText& text, CScriptEngine& engine);

@@ -1,0 +1,75 @@
+// builtins.cpp: print, message, wait, the turtle commands and plim.
+//
+// The turtle commands only set the three global variables that the canvas
+// reads on every tick; the script never moves the turtle itself.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "exec/host.h"
+#include "exec/invocation.h"
+#include "expr/operand.h"
+#include "model/numconv.h"
+#include "model/varstore.h"
+
+namespace {
+using CArgs = std::vector<std::string>;
+
+// Infinities and NaNs in the Windows C run time's spelling.
+const char* NonFiniteText(double value) {
+    if (std::isinf(value)) return value > 0 ? "1.#INF" : "-1.#INF";
+    return std::signbit(value) ? "-1.#IND" : "1.#QNAN";
+}
+}  // namespace
+
+std::string FormatPrintNumber(double value) {
+    if (!std::isfinite(value)) return NonFiniteText(value);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%g", value);
+    std::string text(buffer);
+    // The exponent has at least three digits: e+06 becomes e+006.
+    const size_t e = text.find('e');
+    if (e != std::string::npos) {
+        const size_t digits = e + 2;  // after "e+" or "e-"
+        const size_t count = text.size() - digits;
+        if (count < 3) text.insert(digits, 3 - count, '0');
+    }
+    return text;
+}
+
+void RunPrint(CScriptEngine& engine, const CArgs& args) {
+    CScriptHost& host = ScriptHost();
+    for (const std::string& arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
+    host.EndLine();
+}
+
+// The argument texts as written (trimmed by the split), not evaluated.
+void RunMessage(CScriptEngine&, const CArgs& args) {
+    CScriptHost& host = ScriptHost();
+    for (const std::string& arg : args) host.Write(arg);
+    host.EndLine();
+}
+
+void RunWait(CScriptEngine& engine, const CArgs& args) {
+    if (args.empty()) return;
+    ScriptHost().Wait(TruncateToInt32(engine.Evaluate(args[0])));
+}
+
+void RunPenUp(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 0); }
+
+void RunPenDown(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 1); }
+
+// Sets the step per tick; it does not add to it.
+void RunSetStepSize(CScriptEngine& engine, const CArgs& args) {
+    if (!args.empty()) g_globals.SetReal("sys_step_size", engine.Evaluate(args[0]));
+}
+
+// Sets the turn per tick; the canvas adds it to the heading on every tick.
+void RunAddAngle(CScriptEngine& engine, const CArgs& args) {
+    if (!args.empty()) g_globals.SetReal("sys_angle", engine.Evaluate(args[0]));
+}
+
+// Halves L, R and C (truncating) and stores them as global integers.
+void RunPlim(CScriptEngine& engine, const CArgs&) {
+    for (const char* name : {"L", "R", "C"}) g_globals.SetInt(name, IntValueOf(engine, name) / 2);
+}

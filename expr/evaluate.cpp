@@ -1,0 +1,130 @@
+// evaluate.cpp: computing the value of an infix expression.
+//
+// The postfix tokens run on a stack of doubles that starts with one 0.0. That
+// bottom value is the whole story of unary minus: "-5" is 0 - 5, "2 * -3" is
+// (0 * 2) - 3, and an operator that finds nothing but its right operand on
+// the stack is the fault "unary operators are not supported".
+#include <vector>
+
+#include "expr/operand.h"
+#include "expr/tokens.h"
+#include "model/numconv.h"
+#include "model/varstore.h"
+#include "script/fatal.h"
+#include "script/messages.h"
+
+namespace {
+
+enum class COp { Add, Sub, Mul, Div, Or, And, NotEqual, Xor, Less, Greater, LessEq, GreaterEq, Equal, Unknown };
+
+COp OperatorOf(std::string_view t) {
+    if (t.size() == 2) {
+        if (t == "<=") return COp::LessEq;
+        if (t == ">=") return COp::GreaterEq;
+        if (t == "==") return COp::Equal;
+        return COp::Unknown;
+    }
+    if (t.size() != 1) return COp::Unknown;
+    switch (t[0]) {
+        case '+': return COp::Add;
+        case '-': return COp::Sub;
+        case '*': return COp::Mul;
+        case '/': return COp::Div;
+        case '|': return COp::Or;
+        case '&': return COp::And;
+        case '!': return COp::NotEqual;
+        case '~': return COp::Xor;
+        case '<': return COp::Less;
+        case '>': return COp::Greater;
+        default: return COp::Unknown;
+    }
+}
+
+inline double Bool(bool b) { return b ? 1.0 : 0.0; }
+
+// Integer mode: both operands truncated to 32 bits, arithmetic wraps around.
+// Returns false for a division by zero.
+bool ApplyInt(COp op, double left, double right, double& out) {
+    const int32_t l = TruncateToInt32(left);
+    const int32_t r = TruncateToInt32(right);
+    const int64_t l64 = l, r64 = r;
+    switch (op) {
+        case COp::Add: out = WrapInt32(l64 + r64); return true;
+        case COp::Sub: out = WrapInt32(l64 - r64); return true;
+        case COp::Mul: out = WrapInt32(l64 * r64); return true;
+        case COp::Div:
+            if (r == 0) return false;
+            out = WrapInt32(l64 / r64);  // INT32_MIN / -1 wraps to INT32_MIN
+            return true;
+        case COp::Or: out = Bool(l != 0 || r != 0); return true;
+        case COp::And: out = Bool(l != 0 && r != 0); return true;
+        case COp::NotEqual: out = Bool(l != r); return true;
+        case COp::Xor: out = l ^ r; return true;
+        case COp::Less: out = Bool(l < r); return true;
+        case COp::Greater: out = Bool(l > r); return true;
+        case COp::LessEq: out = Bool(l <= r); return true;
+        case COp::GreaterEq: out = Bool(l >= r); return true;
+        case COp::Equal: out = Bool(l == r); return true;
+        case COp::Unknown: break;
+    }
+    return true;
+}
+
+bool ApplyReal(COp op, double l, double r, double& out) {
+    switch (op) {
+        case COp::Add: out = l + r; return true;
+        case COp::Sub: out = l - r; return true;
+        case COp::Mul: out = l * r; return true;
+        case COp::Div:
+            if (r == 0.0) return false;
+            out = l / r;
+            return true;
+        case COp::Or: out = Bool(l != 0.0 || r != 0.0); return true;
+        case COp::And: out = Bool(l != 0.0 && r != 0.0); return true;
+        case COp::NotEqual: out = Bool(l != r); return true;
+        case COp::Xor: out = TruncateToInt32(l) ^ TruncateToInt32(r); return true;
+        case COp::Less: out = Bool(l < r); return true;
+        case COp::Greater: out = Bool(l > r); return true;
+        case COp::LessEq: out = Bool(l <= r); return true;
+        case COp::GreaterEq: out = Bool(l >= r); return true;
+        case COp::Equal: out = Bool(l == r); return true;
+        case COp::Unknown: break;
+    }
+    return true;
+}
+
+inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || ClassOf(b) == 4; }
+
+}  // namespace
+
+double CScriptEngine::Evaluate(std::string_view expression) {
+    // Scratch lists reused across calls on the same thread; Evaluate never
+    // re-enters itself, since expressions cannot call functions.
+    thread_local CTokenList tokens;
+    thread_local CTokenList postfix;
+    thread_local std::vector<double> stack;
+
+    TokenizeExpression(expression, tokens);
+    const bool integerMode = ExpressionKindOfTokens(*this, expression, tokens) == kKindInt;
+    TokensToPostfix(tokens, postfix);
+
+    stack.assign(1, 0.0);
+    for (std::string_view t : postfix) {
+        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
+            stack.push_back(RealValueOf(*this, t));
+            continue;
+        }
+        const double right = stack.back();
+        stack.pop_back();
+        if (stack.empty()) ScriptFatal(kMsgUnary, m_text, m_pos);
+        const double left = stack.back();
+        stack.pop_back();
+        const COp op = OperatorOf(t);
+        if (op == COp::Unknown) ScriptFatal(kMsgBadExpression, m_text, m_pos);
+        double result = 0.0;
+        const bool ok = integerMode ? ApplyInt(op, left, right, result) : ApplyReal(op, left, right, result);
+        if (!ok) ScriptFatal(kMsgDivZero, m_text, m_pos);
+        stack.push_back(result);
+    }
+    return stack.back();
+}

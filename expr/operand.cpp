@@ -1,0 +1,98 @@
+// operand.cpp: expression kinds and operand values.
+//
+// The first operand decides an expression's kind: a number text makes it
+// integer unless a "." stands anywhere in the whole expression; a name gives
+// the kind of that variable, or 0 when no table holds it.
+#include "expr/operand.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <string>
+
+#include "expr/tokens.h"
+#include "model/numconv.h"
+#include "model/varstore.h"
+
+namespace {
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+size_t SkipDigits(std::string_view s, size_t i) {
+    while (i < s.size() && IsDigit(s[i])) ++i;
+    return i;
+}
+
+// Length of the longest leading decimal number of a text that begins with a
+// digit, and whether its exponent letter is d or D.
+size_t NumberPrefixLength(std::string_view s, size_t& exponentAt) {
+    size_t i = SkipDigits(s, 0);
+    if (i < s.size() && s[i] == '.') i = SkipDigits(s, i + 1);
+    exponentAt = std::string_view::npos;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+        if (j < s.size() && IsDigit(s[j])) {
+            exponentAt = i;
+            i = SkipDigits(s, j);
+        }
+    }
+    return i;
+}
+
+// Correctly rounded conversion of a plain decimal number text.
+double ConvertDecimal(std::string_view number) {
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    (void)end;
+    if (ec == std::errc()) return value;
+    // Out of range: let strtod choose between infinity and zero.
+    std::string copy(number);
+    return std::strtod(copy.c_str(), nullptr);
+}
+}  // namespace
+
+double ParseNumberText(std::string_view token) {
+    size_t exponentAt = 0;
+    std::string_view number = token.substr(0, NumberPrefixLength(token, exponentAt));
+    if (number.empty()) return 0.0;
+    if (exponentAt == std::string_view::npos || number[exponentAt] == 'e' || number[exponentAt] == 'E')
+        return ConvertDecimal(number);
+    // The d and D exponent letters are read as e.
+    std::string copy(number);
+    copy[exponentAt] = 'e';
+    return ConvertDecimal(copy);
+}
+
+int32_t ExpressionKindOfTokens(const CScriptEngine& engine, std::string_view expression,
+                               const CTokenList& tokens) {
+    for (std::string_view t : tokens) {
+        if (ClassOf(static_cast<unsigned char>(t[0])) != 4) continue;  // operators, parentheses
+        if (IsDigit(t[0])) return expression.find('.') != std::string_view::npos ? kKindReal : kKindInt;
+        return VariableKind(engine, t);
+    }
+    return kKindInt;
+}
+
+int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression) {
+    thread_local CTokenList tokens;
+    TokenizeExpression(expression, tokens);
+    return ExpressionKindOfTokens(engine, expression, tokens);
+}
+
+double RealValueOf(const CScriptEngine& engine, std::string_view token) {
+    if (!token.empty() && IsDigit(token[0])) return ParseNumberText(token);
+    for (const CVarTable* table : {static_cast<const CVarTable*>(&g_globals), &engine.m_locals}) {
+        int32_t kind = table->KindOf(token);
+        if (kind == kKindInt) return table->GetInt(token);
+        if (kind == kKindReal) return table->GetReal(token);
+    }
+    return 0.0;
+}
+
+int32_t IntValueOf(const CScriptEngine& engine, std::string_view name) {
+    for (const CVarTable* table : {static_cast<const CVarTable*>(&g_globals), &engine.m_locals}) {
+        int32_t kind = table->KindOf(name);
+        if (kind == kKindInt) return table->GetInt(name);
+        if (kind == kKindReal) return TruncateToInt32(table->GetReal(name));
+    }
+    return 0;
+}

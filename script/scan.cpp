@@ -1,0 +1,217 @@
+// scan.cpp: the text scanning primitives.
+//
+// ScanFind and ScanFindPair are the interpreter's inner loops: every statement
+// executed and every expression evaluated passes through them. They work on
+// the text in place, allocate nothing, and never look past the end of the view.
+#include "script/scan.h"
+
+#include <bitset>
+
+namespace {
+
+using Bytes = std::string_view;
+
+inline int32_t Len(Bytes s) { return static_cast<int32_t>(s.size()); }
+
+// Next character boundary after p; a step never leaves the text.
+inline int32_t StepFrom(Bytes text, int32_t p) {
+    int32_t next = p + CharStep(static_cast<unsigned char>(text[p]));
+    return next < Len(text) ? next : Len(text);
+}
+
+// True when the non-empty `pattern` stands in full at p.
+inline bool MatchesAt(Bytes text, int32_t p, Bytes pattern) {
+    if (pattern.empty() || Len(pattern) > Len(text) - p) return false;
+    return text.compare(static_cast<size_t>(p), pattern.size(), pattern) == 0;
+}
+
+// The k-th comma-separated alternative of a list (empty when absent).
+Bytes AlternativeAt(Bytes list, int32_t k) {
+    size_t from = 0;
+    for (int32_t i = 0; i < k; ++i) {
+        size_t comma = list.find(',', from);
+        if (comma == Bytes::npos) return {};
+        from = comma + 1;
+    }
+    size_t comma = list.find(',', from);
+    return list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
+}
+
+// A comma-separated list prepared for fast testing: the set of first bytes of
+// its non-empty alternatives lets most positions be rejected with one lookup.
+class CAlternatives {
+public:
+    explicit CAlternatives(Bytes list) : m_list(list) {
+        size_t from = 0;
+        while (from <= list.size()) {
+            size_t comma = list.find(',', from);
+            size_t end = comma == Bytes::npos ? list.size() : comma;
+            if (end > from) m_firstBytes.set(static_cast<unsigned char>(list[from]));
+            if (comma == Bytes::npos) break;
+            from = comma + 1;
+        }
+    }
+
+    // Index (counting empty alternatives) of the first alternative that
+    // matches at p, in list order, or -1.
+    int32_t MatchAt(Bytes text, int32_t p) const {
+        if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
+        int32_t index = 0;
+        size_t from = 0;
+        for (;;) {
+            size_t comma = m_list.find(',', from);
+            Bytes alt = m_list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
+            if (MatchesAt(text, p, alt)) return index;
+            if (comma == Bytes::npos) return -1;
+            from = comma + 1;
+            ++index;
+        }
+    }
+
+    bool Empty() const { return m_list.empty(); }
+    Bytes List() const { return m_list; }
+
+private:
+    Bytes m_list;
+    std::bitset<256> m_firstBytes;
+};
+
+// Skips a delimited region opening at p, if one does. On return p is either
+// unchanged (no region), or on the last byte of the closing delimiter. False
+// when the region runs to the end of the text.
+inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes closeList) {
+    if (open.Empty()) return true;
+    int32_t k = open.MatchAt(text, p);
+    if (k < 0) return true;
+    p += Len(AlternativeAt(open.List(), k));
+    Bytes close = AlternativeAt(closeList, k);
+    while (p < Len(text)) {
+        if (MatchesAt(text, p, close)) {
+            p += Len(close) - 1;
+            return true;
+        }
+        p = StepFrom(text, p);
+    }
+    return false;
+}
+
+
+// Pattern test of ScanFind's alternatives mode, kept separate so the plain
+// mode stays a straight compare.
+struct CPatternTest {
+    Bytes pattern;
+    CAlternatives alternatives;
+    bool alternativeMode;
+
+    int32_t MatchAt(Bytes text, int32_t p) const {
+        if (alternativeMode) return alternatives.MatchAt(text, p);
+        return MatchesAt(text, p, pattern) ? 0 : -1;
+    }
+};
+
+}  // namespace
+
+int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
+                 std::string_view openList, std::string_view closeList,
+                 unsigned char alternatives, int32_t* foundIndex) {
+    const CAlternatives open(openList);
+    const CPatternTest test{pattern, CAlternatives(alternatives ? pattern : Bytes()), alternatives != 0};
+    const int32_t end = Len(text);
+    int32_t p = start;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        int32_t k = test.MatchAt(text, p);
+        if (k >= 0) {
+            if (alternatives && foundIndex) *foundIndex = k;
+            return p - start;
+        }
+        p = StepFrom(text, p);
+    }
+}
+
+int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
+                     int32_t start, std::string_view openList, std::string_view closeList,
+                     int32_t* enclosedLength) {
+    const CAlternatives open(openList);
+    const int32_t end = Len(text);
+    int32_t p = start;
+    uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
+    int32_t contentStart = 0;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        if (MatchesAt(text, p, first)) {
+            ++depth;
+            if (depth == 1) contentStart = p + Len(first);
+        }
+        p = StepFrom(text, p);
+        // The closing pattern is tested at the new position before anything
+        // else looks at it.
+        if (depth > 0 && MatchesAt(text, p, second)) {
+            --depth;
+            if (depth == 0) {
+                if (enclosedLength) *enclosedLength = p - contentStart;
+                return contentStart - start;
+            }
+        }
+    }
+}
+
+int32_t FindMatchingClose(std::string_view text, std::string_view open, std::string_view close,
+                          int32_t start, int32_t* closeAt) {
+    int32_t unbalanced = 0;
+    int32_t openSearchFrom = start;   // where the next opening pattern is looked for
+    int32_t closeSearchFrom = start;  // where the next closing pattern is looked for
+    int32_t result = -1;
+    // The next opening pattern found from openSearchFrom, kept while that
+    // position does not move, so that a long run of closing patterns does
+    // not search the rest of the text again for each one.
+    int32_t pendingOpen = -2;
+    for (;;) {
+        int32_t r = ScanFind(text, close, closeSearchFrom, kQuoteList, kQuoteList, 0);
+        if (r < 0) break;
+        const int32_t c = closeSearchFrom + r;
+        closeSearchFrom = c + Len(close);
+        for (;;) {
+            if (pendingOpen == -2) {
+                int32_t o = ScanFind(text, open, openSearchFrom, kQuoteList, kQuoteList, 0);
+                pendingOpen = o < 0 ? -1 : openSearchFrom + o;
+            }
+            if (pendingOpen < 0 || pendingOpen + Len(open) >= closeSearchFrom) break;
+            if (result < 0) result = pendingOpen;
+            openSearchFrom = pendingOpen + Len(open);
+            pendingOpen = -2;
+            ++unbalanced;
+        }
+        if (unbalanced == 0) break;
+        if (--unbalanced == 0) {
+            if (closeAt) *closeAt = c;
+            return result;
+        }
+    }
+    if (closeAt) *closeAt = -1;
+    return -1;
+}
+
+std::string_view TrimView(std::string_view s) {
+    size_t b = 0;
+    while (b < s.size() && IsSpaceByte(static_cast<unsigned char>(s[b]))) ++b;
+    size_t e = s.size();
+    while (e > b && IsSpaceByte(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+std::string TrimSpace(std::string_view s) { return std::string(TrimView(s)); }
+
+std::vector<std::string> SplitByComma(std::string_view s) {
+    std::vector<std::string> pieces;
+    size_t from = 0;
+    for (size_t comma; (comma = s.find(',', from)) != Bytes::npos; from = comma + 1)
+        pieces.push_back(TrimSpace(s.substr(from, comma - from)));
+    std::string_view last = TrimView(s.substr(from));
+    if (!last.empty()) pieces.emplace_back(last);
+    return pieces;
+}
