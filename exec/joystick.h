@@ -1,4 +1,9 @@
-// joystick.h: the joystick statements joyGetNumDevs and joyGetKeyCode.
+// joystick.h: the two statements that read joysticks.
+//
+// joyGetNumDevs(...) puts the number of joystick slots into retValue;
+// joyGetKeyCode(name, id) puts the result code of reading joystick `id` into
+// retValue and the button bits into the variable `name`. The platform calls
+// behind them come from the installed script host.
 #pragma once
 
 #include <string>
@@ -6,5 +11,6 @@
 
 class CScriptEngine;
 
+// `args` is the statement's argument list, split at commas and trimmed.
 void RunJoyGetNumDevs(CScriptEngine& engine, const std::vector<std::string>& args);
 void RunJoyGetKeyCode(CScriptEngine& engine, const std::vector<std::string>& args);

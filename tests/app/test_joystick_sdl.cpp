@@ -1,0 +1,222 @@
+// Tests of the SDL joystick layer, driven through SDL's virtual joysticks so
+// that the real SDL code path runs without any device or display.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include <SDL.h>
+
+#include "app/joystick_sdl.h"
+
+namespace {
+
+// A virtual joystick that the test steers; SDL counts it like a plugged-in
+// device and gives it the next device index.
+class CVirtualPad {
+public:
+    CVirtualPad(int buttons, int axes) {
+        m_index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, axes, buttons, 0);
+        if (m_index >= 0) m_handle = SDL_JoystickOpen(m_index);
+        if (m_handle != nullptr) m_instance = SDL_JoystickInstanceID(m_handle);
+    }
+    ~CVirtualPad() { Unplug(); }
+    CVirtualPad(const CVirtualPad&) = delete;
+    CVirtualPad& operator=(const CVirtualPad&) = delete;
+
+    bool Ok() const { return m_handle != nullptr; }
+    uint32_t Slot() const { return static_cast<uint32_t>(m_index); }
+    void Press(int button, bool down = true) {
+        SDL_JoystickSetVirtualButton(m_handle, button, down ? SDL_PRESSED : SDL_RELEASED);
+    }
+    void Tilt(int axis, Sint16 value) { SDL_JoystickSetVirtualAxis(m_handle, axis, value); }
+    void Unplug() {
+        if (m_handle == nullptr) return;
+        SDL_JoystickClose(m_handle);
+        m_handle = nullptr;
+        // The device index may have moved if an earlier device went away.
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == m_instance) SDL_JoystickDetachVirtual(i);
+        }
+    }
+
+private:
+    int m_index = -1;
+    SDL_JoystickID m_instance = -1;
+    SDL_Joystick* m_handle = nullptr;
+};
+
+class SdlJoystickLayer : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Nothing here needs a display; keep SDL from looking for one.
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+    void SetUp() override { ASSERT_TRUE(m_joysticks.Open()) << SDL_GetError(); }
+    void TearDown() override { m_joysticks.Close(); }
+
+    // A slot that no device occupies.
+    static uint32_t EmptySlot() { return static_cast<uint32_t>(SDL_NumJoysticks()); }
+
+    CSdlJoysticks m_joysticks;
+};
+
+TEST_F(SdlJoystickLayer, OpenLayerHasSixteenSlotsAndClosedLayerNone) {
+    EXPECT_EQ(m_joysticks.NumDevs(), 16u);
+    EXPECT_TRUE(m_joysticks.Open()) << "opening twice is harmless";
+    m_joysticks.Close();
+    EXPECT_EQ(m_joysticks.NumDevs(), 0u);
+    CJoyInfo info;
+    EXPECT_EQ(m_joysticks.GetPos(0, info), MMSYSERR_NODRIVER);
+    EXPECT_EQ(m_joysticks.GetPos(16, info), MMSYSERR_INVALPARAM) << "the identifier is checked first";
+}
+
+TEST_F(SdlJoystickLayer, IdentifiersOutsideTheSlotsAreInvalid) {
+    CVirtualPad pad(4, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    for (uint32_t id : {16u, 17u, 1000u, 0x80000000u, 0xFFFFFFFFu}) {
+        CJoyInfo info;
+        EXPECT_EQ(m_joysticks.GetPos(id, info), MMSYSERR_INVALPARAM) << id;
+    }
+}
+
+TEST_F(SdlJoystickLayer, EmptySlotIsUnpluggedAndLeavesTheRecordAlone) {
+    CJoyInfo info{1, 2, 3, 4};
+    EXPECT_EQ(m_joysticks.GetPos(EmptySlot(), info), JOYERR_UNPLUGGED);
+    EXPECT_EQ(m_joysticks.GetPos(15, info), JOYERR_UNPLUGGED);
+    EXPECT_EQ(info.wXpos, 1u);
+    EXPECT_EQ(info.wYpos, 2u);
+    EXPECT_EQ(info.wZpos, 3u);
+    EXPECT_EQ(info.wButtons, 4u);
+}
+
+TEST_F(SdlJoystickLayer, PressedButtonsSetTheirBits) {
+    CVirtualPad pad(8, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Press(0);
+    pad.Press(2);
+    pad.Press(7);
+    CJoyInfo info;
+    ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x85u);
+
+    // The next read sees the change without anyone pumping events.
+    pad.Press(0, false);
+    pad.Press(1);
+    ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x86u);
+}
+
+TEST_F(SdlJoystickLayer, OnlyTheFirstThirtyTwoButtonsAreReported) {
+    CVirtualPad pad(40, 0);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Press(31);
+    pad.Press(32);
+    pad.Press(39);
+    CJoyInfo info;
+    ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x80000000u);
+}
+
+TEST_F(SdlJoystickLayer, AxesRunFromZeroTo65535AndMissingAxesRest) {
+    CVirtualPad pad(1, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Tilt(0, -32768);
+    pad.Tilt(1, 32767);
+    CJoyInfo info;
+    ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wXpos, 0u);
+    EXPECT_EQ(info.wYpos, 65535u);
+    EXPECT_EQ(info.wZpos, 32768u);
+    pad.Tilt(0, 0);
+    ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wXpos, 32768u);
+}
+
+TEST_F(SdlJoystickLayer, PluggingInAndOutIsSeenByTheNextCall) {
+    CJoyInfo info;
+    const uint32_t slot = EmptySlot();
+    EXPECT_EQ(m_joysticks.GetPos(slot, info), JOYERR_UNPLUGGED);
+
+    auto pad = std::make_unique<CVirtualPad>(4, 2);
+    ASSERT_TRUE(pad->Ok()) << SDL_GetError();
+    ASSERT_EQ(pad->Slot(), slot);
+    pad->Press(3);
+    ASSERT_EQ(m_joysticks.GetPos(slot, info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x8u);
+
+    pad.reset();
+    EXPECT_EQ(m_joysticks.GetPos(slot, info), JOYERR_UNPLUGGED);
+
+    // A controller plugged in again is a new device in the same slot.
+    CVirtualPad again(4, 2);
+    ASSERT_TRUE(again.Ok()) << SDL_GetError();
+    again.Press(1);
+    ASSERT_EQ(m_joysticks.GetPos(slot, info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x2u);
+}
+
+TEST_F(SdlJoystickLayer, SlotsFollowSdlsDeviceOrder) {
+    CVirtualPad first(4, 0);
+    CVirtualPad second(4, 0);
+    ASSERT_TRUE(first.Ok() && second.Ok()) << SDL_GetError();
+    ASSERT_EQ(second.Slot(), first.Slot() + 1);
+    first.Press(0);
+    second.Press(1);
+    CJoyInfo info;
+    ASSERT_EQ(m_joysticks.GetPos(first.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x1u);
+    ASSERT_EQ(m_joysticks.GetPos(second.Slot(), info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x2u);
+
+    // When the first goes away, the second moves down one slot.
+    const uint32_t firstSlot = first.Slot();
+    first.Unplug();
+    ASSERT_EQ(m_joysticks.GetPos(firstSlot, info), JOYERR_NOERROR);
+    EXPECT_EQ(info.wButtons, 0x2u);
+    EXPECT_EQ(m_joysticks.GetPos(firstSlot + 1, info), JOYERR_UNPLUGGED);
+}
+
+// The script thread reads while the main thread runs SDL's event loop, as in
+// the window; run under the thread sanitizer this shows that the two meet
+// only through locks.
+TEST_F(SdlJoystickLayer, ReadsFromAnotherThreadWhileTheEventLoopRuns) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    CVirtualPad pad(2, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Press(1);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> good{0};
+    std::thread reader([&] {
+        for (int i = 0; i < 200; ++i) {
+            CJoyInfo info;
+            if (m_joysticks.GetPos(pad.Slot(), info) == JOYERR_NOERROR && info.wButtons == 0x2u) ++good;
+            EXPECT_EQ(m_joysticks.NumDevs(), 16u);
+        }
+        done = true;
+    });
+    SDL_Event event;
+    while (!done) {
+        while (SDL_PollEvent(&event)) {
+            EXPECT_NE(event.type, static_cast<Uint32>(SDL_JOYBUTTONDOWN)) << "joystick events stay off";
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    reader.join();
+    EXPECT_EQ(good.load(), 200);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+// SDL's event subsystem, started along with the joysticks, would turn Ctrl+C
+// into a quit event that a headless run never reads.
+TEST_F(SdlJoystickLayer, CtrlCStillEndsAHeadlessRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no SDL yet
+    EXPECT_EXIT(std::raise(SIGINT), testing::KilledBySignal(SIGINT), "");
+}
+
+}  // namespace
