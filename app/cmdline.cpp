@@ -97,6 +97,10 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         return Failure("unknown option '" + std::string(word) + "'");
     }
 
+    // The window runs in real time until the user closes it; a step count
+    // means nothing there.
+    if (result.HasTicks() && !result.m_headless) return Failure("option --ticks needs --headless");
+
     // The script path, then the script's own words, untouched.
     if (i < words.size()) {
         result.m_sourcePath = std::string(words[i]);
@@ -123,8 +127,8 @@ std::string UsageText() {
            "Options (they must come before SCRIPT):\n"
            "  --headless   run without a window, on a virtual clock: wait(n) returns at\n"
            "               once and the turtle takes one step per 10 ms of waiting\n"
-           "  --ticks N    run for N turtle steps, then exit (the run ends early if the\n"
-           "               N-th step comes while the script waits)\n"
+           "  --ticks N    with --headless: run for N turtle steps, then exit (the run\n"
+           "               ends early if the N-th step comes while the script waits)\n"
            "  --png FILE   on exit, write the last frame to FILE as a PNG image\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"

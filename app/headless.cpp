@@ -31,15 +31,12 @@ void CHeadlessHost::TakeStep() {
     ++m_steps;
 }
 
-uint32_t CHeadlessHost::JoyGetNumDevs() { return CScriptHost::JoyGetNumDevs(); }
-
-uint32_t CHeadlessHost::JoyGetPos(uint32_t id, CJoyInfo& info) {
-    return CScriptHost::JoyGetPos(id, info);
-}
-
 int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
     CHeadlessHost host(options.HasTicks() ? options.m_ticks : -1);
     SetScriptHost(&host);
+    // Joysticks work without a window; without a joystick subsystem the
+    // script's queries answer "no driver".
+    SdlJoysticks().Open();
 
     CWorkerThread worker;
     const bool started = worker.Start([&engine] {

@@ -11,7 +11,7 @@
 
 #include "app/canvas.h"
 #include "app/cmdline.h"
-#include "exec/host.h"
+#include "app/joystick_sdl.h"
 
 class CScriptEngine;
 
@@ -19,8 +19,9 @@ class CScriptEngine;
 // steps it was allowed; the runner catches it where the script thread starts.
 struct CHeadlessRunOver {};
 
-// The host the script talks to in a headless run.
-class CHeadlessHost : public CScriptHost {
+// The host the script talks to in a headless run: output to stdout and
+// joysticks through SDL, as in the window, but virtual time.
+class CHeadlessHost : public CSdlJoystickHost {
 public:
     // `stepLimit`: the number of turtle steps the run lasts; -1 for no limit.
     explicit CHeadlessHost(int64_t stepLimit = -1);
@@ -28,9 +29,6 @@ public:
     // Advances the virtual clock by max(ms, 0) and takes the turtle steps that
     // fall due; throws CHeadlessRunOver right after the last allowed step.
     void Wait(int32_t milliseconds) override;
-
-    uint32_t JoyGetNumDevs() override;
-    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override;
 
     // After the script has ended: the steps still missing up to the limit.
     void TakeRemainingSteps();

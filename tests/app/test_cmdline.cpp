@@ -53,12 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         CRunCase{"AllOptions",
                  {"--headless", "--ticks", "250", "--png", "out.png", "s.txt", "10", "20"},
                  "s.txt", "10,20,", true, 250, "out.png"},
-        CRunCase{"OptionValuesAfterEquals", {"--ticks=7", "--png=a=b.png", "s.txt"}, "s.txt", "",
-                 false, 7, "a=b.png"},
+        CRunCase{"OptionValuesAfterEquals", {"--ticks=7", "--png=a=b.png", "--headless", "s.txt"},
+                 "s.txt", "", true, 7, "a=b.png"},
         CRunCase{"PngValueMayLookLikeAnOption", {"--png", "--x.png"}, "test.txt", "", false, -1,
                  "--x.png"},
-        CRunCase{"LargestTickCount", {"--ticks", "2147483647"}, "test.txt", "", false,
-                 2147483647, ""}),
+        CRunCase{"LargestTickCount", {"--headless", "--ticks", "2147483647"}, "test.txt", "",
+                 true, 2147483647, ""}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
 
 struct CErrorCase {
@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"TicksNegative", {"--ticks", "-5"}, "'-5'"},
                     CErrorCase{"TicksTooLarge", {"--ticks", "2147483648"}, "'2147483648'"},
                     CErrorCase{"TicksEmpty", {"--ticks="}, "--ticks"},
+                    CErrorCase{"TicksWithoutHeadless", {"--ticks", "5", "s.txt"}, "--headless"},
                     CErrorCase{"PngMissing", {"--png"}, "--png"},
                     CErrorCase{"PngEmpty", {"--png="}, "--png"},
                     CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"}),

@@ -1,0 +1,41 @@
+// e2e_support.h: running the built program as a separate process.
+//
+// End-to-end tests start the real binary in a fresh temporary directory,
+// with its standard output and standard error going to files, and look at
+// both streams and the exit code exactly as a user's shell would.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CProcessResult {
+    std::string out;
+    std::string err;
+    int exitCode = -1;  // -1 when the process did not exit normally
+    bool timedOut = false;
+    long maxRssKb = 0;  // peak resident memory of the process
+};
+
+// A directory under $TMPDIR (or /tmp), removed with its contents at the end.
+class CTempDir {
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    void Write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::string m_path;
+};
+
+// Runs `program words...` in `dir`, killing it after `timeoutSeconds`.
+CProcessResult RunProcess(const std::string& program, const std::vector<std::string>& words,
+                          const std::string& dir, int timeoutSeconds = 60);
+
+// Runs the quillpath binary of this build.
+CProcessResult RunQuillpath(const std::vector<std::string>& words, const std::string& dir,
+                            int timeoutSeconds = 60);
