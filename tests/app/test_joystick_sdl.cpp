@@ -5,13 +5,17 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include <SDL.h>
 
 #include "app/joystick_sdl.h"
+#include "model/varstore.h"
+#include "script/driver.h"
 
 namespace {
 
@@ -215,8 +219,137 @@ TEST_F(SdlJoystickLayer, ReadsFromAnotherThreadWhileTheEventLoopRuns) {
 // SDL's event subsystem, started along with the joysticks, would turn Ctrl+C
 // into a quit event that a headless run never reads.
 TEST_F(SdlJoystickLayer, CtrlCStillEndsAHeadlessRun) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no SDL yet
     EXPECT_EXIT(std::raise(SIGINT), testing::KilledBySignal(SIGINT), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// The joystick host of the program with the output of message kept for the
+// test; waits are real.
+class CRecordingHost : public CSdlJoystickHost {
+public:
+    using CSdlJoystickHost::CSdlJoystickHost;
+    void Write(std::string_view bytes) override { m_output.append(bytes); }
+    void EndLine() override { m_output += '\n'; }
+    std::string m_output;
+};
+
+class JoystickScript : public SdlJoystickLayer {
+protected:
+    void SetUp() override {
+        SdlJoystickLayer::SetUp();
+        ResetInterpreter();
+        g_turtleSnapshot.Reset();
+        SetScriptHost(&m_host);
+    }
+    void TearDown() override {
+        SetScriptHost(nullptr);
+        ResetInterpreter();
+        g_turtleSnapshot.Reset();
+        SdlJoystickLayer::TearDown();
+    }
+
+    // Runs main of the script file `path` with `args` on m_engine.
+    void RunFile(const std::string& path, const std::string& args) {
+        m_engine.m_sourcePath = path;
+        m_engine.m_args = args;
+        RunScriptThread(m_engine);
+    }
+    static std::string Example() { return std::string(QP_SOURCE_DIR) + "/examples/joystick.txt"; }
+    static std::string SlotArg(uint32_t slot) { return std::to_string(slot) + ","; }
+
+    CRecordingHost m_host{m_joysticks};
+    CScriptEngine m_engine;
+};
+
+TEST_F(JoystickScript, ScriptReadsCodesAndButtonsOfAVirtualPad) {
+    CVirtualPad pad(8, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Press(0);
+    pad.Press(5);
+    const std::string path = testing::TempDir() + "joystick_read.txt";
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("@main(arg slot) {\n"
+                   "    joyGetNumDevs();\n"
+                   "    devs = retValue;\n"
+                   "    joyGetKeyCode(b, slot);\n"
+                   "    code = retValue;\n"
+                   "    joyGetKeyCode(c, 16);\n"
+                   "    bad = retValue;\n"
+                   "}\n",
+                   f);
+        std::fclose(f);
+    }
+    RunFile(path, SlotArg(pad.Slot()));
+    EXPECT_EQ(m_engine.m_locals.GetInt("devs"), 16);
+    EXPECT_EQ(m_engine.m_locals.GetInt("code"), static_cast<int32_t>(JOYERR_NOERROR));
+    EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0x21);
+    EXPECT_EQ(m_engine.m_locals.GetInt("bad"), static_cast<int32_t>(MMSYSERR_INVALPARAM));
+    EXPECT_EQ(m_engine.m_locals.GetInt("c"), 0);
+
+    const uint32_t slot = pad.Slot();
+    pad.Unplug();
+    ResetInterpreter();
+    m_engine.m_locals.Clear();
+    RunFile(path, SlotArg(slot));
+    EXPECT_EQ(m_engine.m_locals.GetInt("code"), static_cast<int32_t>(JOYERR_UNPLUGGED));
+    EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0);
+    std::remove(path.c_str());
+}
+
+TEST_F(JoystickScript, ExampleExplainsWhyItCannotDrive) {
+    RunFile(Example(), SlotArg(EmptySlot()));
+    EXPECT_EQ(m_host.m_output, "No controller is plugged in with that number.\n");
+    m_host.m_output.clear();
+    ResetInterpreter();
+    RunFile(Example(), "16,");
+    EXPECT_EQ(m_host.m_output, "Controllers are numbered 0 to 15.\n");
+}
+
+// The example steered from a virtual pad while it runs on its own thread,
+// as in the program.
+TEST_F(JoystickScript, ExampleSteersTheTurtleWithButtons) {
+    CVirtualPad pad(8, 2);
+    ASSERT_TRUE(pad.Ok()) << SDL_GetError();
+    pad.Press(0);  // forward
+    pad.Press(4);  // turn left
+
+    std::atomic<bool> finished{false};
+    std::thread script([&] {
+        RunFile(Example(), SlotArg(pad.Slot()));
+        finished = true;
+    });
+    // Waits up to two seconds for the turtle variables to read `want`.
+    auto reaches = [](double pen, double step, double angle) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (;;) {
+            const CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+            if (v.penDown == pen && v.stepSize == step && v.angle == angle) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    EXPECT_TRUE(reaches(1, 64, 3)) << "forward and left, pen down";
+    pad.Press(0, false);
+    pad.Press(4, false);
+    pad.Press(1);
+    pad.Press(5);
+    pad.Press(2);
+    EXPECT_TRUE(reaches(0, -64, -3)) << "backward and right, pen up";
+    pad.Press(7);
+    EXPECT_TRUE(reaches(0, 0, 0)) << "parked after Start";
+
+    // Should the script not have ended, unplugging the pad ends it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (!finished && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(finished) << "button 7 ends the script";
+    if (!finished) pad.Unplug();
+    script.join();
+    EXPECT_EQ(m_host.m_output, "Drive with buttons 0 and 1 and turn with 4 and 5. Button 7 ends.\n");
 }
 
 }  // namespace
