@@ -41,9 +41,11 @@ bool CSdlJoysticks::Open() {
     // Buttons must read the same whether or not the window has the focus,
     // and in headless runs there is no window at all.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+#ifdef SDL_HINT_AUTO_UPDATE_JOYSTICKS
     // Only this layer updates joystick state, on the thread that asks; the
     // window's event loop must not do it as well behind our back.
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+#endif
 
     // Starting the joystick subsystem starts SDL's event subsystem, which
     // turns SIGINT and SIGTERM into quit events. With no window to read them
@@ -53,7 +55,13 @@ bool CSdlJoysticks::Open() {
     const bool signalHintSet = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS) != nullptr;
     if (!eventsStarted && !signalHintSet) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const bool started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
-    if (!eventsStarted && !signalHintSet) SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+    if (!eventsStarted && !signalHintSet) {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+        SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+#else
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, nullptr);
+#endif
+    }
     if (!started) return false;
 
     // Joystick events would pile up in a queue that nobody reads; the state

@@ -13,6 +13,10 @@
 
 #include <SDL.h>
 
+#if !SDL_VERSION_ATLEAST(2, 0, 14)
+#error "These tests need SDL 2.0.14 or later, which has virtual joysticks."
+#endif
+
 #include "app/joystick_sdl.h"
 #include "model/varstore.h"
 #include "script/driver.h"
