@@ -1,0 +1,48 @@
+// messagebox.cpp: the window mode's fatal reporter.
+#include "app/messagebox.h"
+
+#include <SDL.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "script/codepage.h"
+#include "script/fatal.h"
+
+namespace {
+
+// Windows titles a message box that has no caption of its own "Error".
+constexpr const char* kMessageBoxTitle = "Error";
+
+pid_t g_forkingProcess = 0;
+
+void RememberForkingProcess() { g_forkingProcess = getpid(); }
+
+// In every child: die with the program. The check after the request covers a
+// program that ended before the child could ask.
+void DieWithParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != g_forkingProcess) _exit(1);
+}
+
+}  // namespace
+
+void ReportFatalInMessageBox(const std::string& cp932Text) {
+    const std::string utf8 = Cp932ToUtf8(cp932Text);
+    std::fprintf(stderr, "%s\n", utf8.c_str());
+    std::fflush(stderr);
+    // No parent window: the box stands on its own, like the original's. If it
+    // cannot be shown the report on standard error has to do.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8.c_str(), nullptr);
+    EndProcess(1);
+}
+
+void InstallMessageBoxFatalReporter() {
+    static const bool registered =
+        pthread_atfork(&RememberForkingProcess, nullptr, &DieWithParent) == 0;
+    (void)registered;
+    SetFatalReporter(&ReportFatalInMessageBox);
+}
