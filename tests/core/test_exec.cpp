@@ -312,6 +312,9 @@ TEST_F(Scripts, DeepRecursionRuns) {
 // address sanitizer can follow, so the report is taken the way the program
 // takes it: the default reporter writes it and ends the process.
 TEST(ScriptsDeathTest, TooDeepRecursionIsAFatalError) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer cannot record stacks this deep";
+#endif
     qptest::CTempFile file("@f(arg n){\n f(n + 1);\n}\n@main(){ f(0); }");
     EXPECT_EXIT(
         {
