@@ -5,7 +5,9 @@
 // the text in place, allocate nothing, and never look past the end of the view.
 #include "script/scan.h"
 
+#include <array>
 #include <bitset>
+#include <optional>
 
 namespace {
 
@@ -37,44 +39,66 @@ Bytes AlternativeAt(Bytes list, int32_t k) {
     return list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
 }
 
-// A comma-separated list prepared for fast testing: the set of first bytes of
-// its non-empty alternatives lets most positions be rejected with one lookup.
+// A comma-separated list prepared for fast testing: the alternatives are cut
+// out once per search (on the stack; lists are short), and the set of their
+// first bytes lets most positions be rejected with one lookup.
 class CAlternatives {
 public:
     explicit CAlternatives(Bytes list) : m_list(list) {
         size_t from = 0;
-        while (from <= list.size()) {
+        for (;;) {
             size_t comma = list.find(',', from);
-            size_t end = comma == Bytes::npos ? list.size() : comma;
-            if (end > from) m_firstBytes.set(static_cast<unsigned char>(list[from]));
+            Bytes alt = list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
+            if (!alt.empty()) m_firstBytes.set(static_cast<unsigned char>(alt[0]));
+            if (m_count < kInline) m_alts[m_count] = alt;
+            ++m_count;
             if (comma == Bytes::npos) break;
             from = comma + 1;
         }
+        if (list.empty()) m_count = 0;
     }
 
     // Index (counting empty alternatives) of the first alternative that
     // matches at p, in list order, or -1.
     int32_t MatchAt(Bytes text, int32_t p) const {
         if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
-        int32_t index = 0;
-        size_t from = 0;
-        for (;;) {
-            size_t comma = m_list.find(',', from);
-            Bytes alt = m_list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
-            if (MatchesAt(text, p, alt)) return index;
-            if (comma == Bytes::npos) return -1;
-            from = comma + 1;
-            ++index;
+        for (int32_t i = 0; i < m_count; ++i) {
+            Bytes alt = i < kInline ? m_alts[i] : AlternativeAt(m_list, i);
+            if (MatchesAt(text, p, alt)) return i;
         }
+        return -1;
     }
 
     bool Empty() const { return m_list.empty(); }
     Bytes List() const { return m_list; }
 
 private:
+    static constexpr int32_t kInline = 24;
     Bytes m_list;
+    std::array<Bytes, kInline> m_alts{};
+    int32_t m_count = 0;
     std::bitset<256> m_firstBytes;
 };
+
+// The same few lists (the quote, the operator list, "{,else") are searched
+// with over and over, so each thread keeps its last few lists prepared. An
+// entry is reused only when the bytes are equal, not merely the address.
+const CAlternatives& PreparedList(Bytes list) {
+    struct CEntry {
+        std::string bytes;
+        std::optional<CAlternatives> prepared;
+    };
+    constexpr size_t kEntries = 4;
+    thread_local std::array<CEntry, kEntries> cache;
+    thread_local size_t nextVictim = 0;
+    for (CEntry& e : cache)
+        if (e.prepared && e.bytes == list) return *e.prepared;
+    CEntry& e = cache[nextVictim];
+    nextVictim = (nextVictim + 1) % kEntries;
+    e.bytes.assign(list);
+    e.prepared.emplace(Bytes(e.bytes));
+    return *e.prepared;
+}
 
 // Skips a delimited region opening at p, if one does. On return p is either
 // unchanged (no region), or on the last byte of the closing delimiter. False
@@ -96,35 +120,26 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
 }
 
 
-// Pattern test of ScanFind's alternatives mode, kept separate so the plain
-// mode stays a straight compare.
-struct CPatternTest {
-    Bytes pattern;
-    CAlternatives alternatives;
-    bool alternativeMode;
-
-    int32_t MatchAt(Bytes text, int32_t p) const {
-        if (alternativeMode) return alternatives.MatchAt(text, p);
-        return MatchesAt(text, p, pattern) ? 0 : -1;
-    }
-};
-
 }  // namespace
 
 int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex) {
-    const CAlternatives open(openList);
-    const CPatternTest test{pattern, CAlternatives(alternatives ? pattern : Bytes()), alternatives != 0};
+    const CAlternatives& open = PreparedList(openList);
+    const CAlternatives* patterns = alternatives ? &PreparedList(pattern) : nullptr;
     const int32_t end = Len(text);
     int32_t p = start;
     for (;;) {
         if (p >= end) return -1;
         if (!SkipRegion(text, p, open, closeList)) return -1;
         if (p >= end) return -1;
-        int32_t k = test.MatchAt(text, p);
-        if (k >= 0) {
-            if (alternatives && foundIndex) *foundIndex = k;
+        if (patterns) {
+            const int32_t k = patterns->MatchAt(text, p);
+            if (k >= 0) {
+                if (foundIndex) *foundIndex = k;
+                return p - start;
+            }
+        } else if (MatchesAt(text, p, pattern)) {
             return p - start;
         }
         p = StepFrom(text, p);
@@ -134,7 +149,7 @@ int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
 int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
                      int32_t start, std::string_view openList, std::string_view closeList,
                      int32_t* enclosedLength) {
-    const CAlternatives open(openList);
+    const CAlternatives& open = PreparedList(openList);
     const int32_t end = Len(text);
     int32_t p = start;
     uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
