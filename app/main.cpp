@@ -5,6 +5,7 @@
 
 #include "app/cmdline.h"
 #include "app/headless.h"
+#include "app/window.h"
 #include "model/varstore.h"
 
 int main(int argc, char** argv) {
@@ -27,5 +28,8 @@ int main(int argc, char** argv) {
     g_engine.m_sourcePath = options.m_sourcePath;
     g_engine.m_args = options.m_args;
 
-    return RunHeadless(g_engine, options);
+    if (options.m_headless) return RunHeadless(g_engine, options);
+    CWindowOptions window;
+    window.m_pngPath = options.m_pngPath;
+    return RunWindow(g_engine, window);
 }
