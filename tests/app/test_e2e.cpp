@@ -741,6 +741,23 @@ CScriptCase{
     .words = {"--ticks", "11", "s.txt"},
 },
 CScriptCase{
+    // The run's end unwinds thousands of nested calls cleanly.
+    .name = "RunEndsInsideDeepRecursion",
+    .script = R"qp(n = 0;
+@down() {
+  n = n + 1;
+  if(n < 5000) { down(); }
+  wait(10);
+  print(n);
+}
+@main() {
+  down();
+}
+)qp",
+    .out = "5000\n5000\n",
+    .words = {"--ticks", "3", "s.txt"},
+},
+CScriptCase{
     .name = "LongWaitTakesNoRealTime",
     .script = "@main() {\n  wait(60000);\n  message(done);\n}\n",
     .out = "done\n",
