@@ -83,6 +83,11 @@ private:
 // The same few lists (the quote, the operator list, "{,else") are searched
 // with over and over, so each thread keeps its last few lists prepared. An
 // entry is reused only when the bytes are equal, not merely the address.
+// Delimiter lists and pattern lists have caches of their own, so that
+// preparing one never evicts the other while a search holds both.
+enum class CListRole { Delimiters, Patterns };
+
+template <CListRole>
 const CAlternatives& PreparedList(Bytes list) {
     struct CEntry {
         std::string bytes;
@@ -125,8 +130,8 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
 int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex) {
-    const CAlternatives& open = PreparedList(openList);
-    const CAlternatives* patterns = alternatives ? &PreparedList(pattern) : nullptr;
+    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
+    const CAlternatives* patterns = alternatives ? &PreparedList<CListRole::Patterns>(pattern) : nullptr;
     const int32_t end = Len(text);
     int32_t p = start;
     for (;;) {
@@ -149,7 +154,7 @@ int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
 int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
                      int32_t start, std::string_view openList, std::string_view closeList,
                      int32_t* enclosedLength) {
-    const CAlternatives& open = PreparedList(openList);
+    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
     const int32_t end = Len(text);
     int32_t p = start;
     uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
