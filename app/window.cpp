@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include "app/canvas.h"
@@ -121,19 +122,32 @@ bool CQuillpathDlg::OnInitDialog() {
     // Without a display SDL would quietly fall back to drawing off screen, and
     // the user would wait for a window that never comes. Unless the user picks
     // a video driver, only the two desktop ones will do.
+    // Each is tried only where its display is named, so that a failed attempt
+    // adds no complaint of its own to the one line of the report.
     if (!EnvironmentSet("SDL_VIDEODRIVER")) {
-        if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY")) {
+        std::string drivers;
+        if (EnvironmentSet("DISPLAY")) drivers = "x11";
+        if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+        if (drivers.empty()) {
             ReportNoWindow("no display: DISPLAY and WAYLAND_DISPLAY are not set");
             return false;
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         ReportNoWindow(SDL_GetError());
+        SDL_Quit();
         return false;
     }
+    // On X11 the frame goes to the window through shared memory. SDL would
+    // otherwise try OpenGL for it, which on machines without a GPU means a
+    // software renderer working harder than the plain copy, and a window
+    // destroyed and made anew just after it appeared. (Wayland has no such
+    // plain path, so there SDL keeps its own choice.)
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     m_window = SDL_CreateWindow("Quillpath", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_SHOWN);
+                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_HIDDEN);
     if (!m_window) {
         ReportNoWindow(SDL_GetError());
         SDL_Quit();
@@ -147,10 +161,13 @@ bool CQuillpathDlg::OnInitDialog() {
         SDL_FreeSurface(surface);
     }
 
+    // Shown only now, complete with its icon and a white canvas.
+    SDL_ShowWindow(m_window);
+    Present();
+
     // The joystick layer opens after the video subsystem and before the
     // script can ask for a joystick.
     SdlJoysticks().Open();
-    Present();  // the white canvas until the first tick
     return true;
 }
 

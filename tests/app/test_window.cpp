@@ -1,0 +1,462 @@
+// test_window.cpp: the real window in a virtual X server.
+//
+// Each test starts its own Xvfb, runs the built program on a script with
+// DISPLAY pointing there, and drives it as a user would: xdotool presses
+// keys, xwininfo and xprop look at the windows, and ImageMagick's import
+// captures what the window shows. The tests are skipped where those tools
+// are not installed.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/canvas.h"
+#include "app/png.h"
+#include "tests/app/e2e_support.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using CClock = std::chrono::steady_clock;
+
+// Sanitizer builds start and draw several times slower; the deadlines are
+// generous because a loaded machine is slower still.
+constexpr auto kStartDeadline = 20s;
+constexpr auto kExitDeadline = 5s;
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (!dir.empty() && access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+    }
+    return false;
+}
+
+// LeakSanitizer builds: libdbus, which SDL loads, keeps a buffer until the
+// end of the process without freeing it. That is not the program's leak.
+class CLeakSuppressions {
+public:
+    CLeakSuppressions()
+        : m_path(std::filesystem::temp_directory_path() /
+                 ("quillpath-lsan-" + std::to_string(getpid()) + ".supp")) {
+        std::ofstream(m_path) << "leak:libdbus-1.so\n";
+    }
+    ~CLeakSuppressions() { std::filesystem::remove(m_path); }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+std::string LeakSuppressions() {
+    static const CLeakSuppressions file;
+    return file.Path();
+}
+
+// The environment of this process with some variables replaced or removed
+// (an empty value removes).
+std::vector<std::string> EnvironmentWith(std::map<std::string, std::string> changes) {
+    if (!changes.count("LSAN_OPTIONS")) {
+        const char* options = std::getenv("LSAN_OPTIONS");
+        changes["LSAN_OPTIONS"] = (options && *options ? std::string(options) + ":" : "") +
+                                  "print_suppressions=0:suppressions=" + LeakSuppressions();
+    }
+    std::vector<std::string> env;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        if (!changes.count(text.substr(0, text.find('=')))) env.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (!value.empty()) env.push_back(name + "=" + value);
+    return env;
+}
+
+// A child process with its output going to files.
+class CChild {
+public:
+    CChild(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+           const std::string& outPath, const std::string& errPath)
+        : m_errPath(errPath) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<char*> args, envs;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        for (const std::string& e : env) envs.push_back(const_cast<char*>(e.c_str()));
+        envs.push_back(nullptr);
+        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envs.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~CChild() {
+        if (m_pid > 0 && !m_exitCode) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    CChild(const CChild&) = delete;
+    CChild& operator=(const CChild&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+
+    // The exit code once the process has ended within `timeout`; -1 for a
+    // death by signal.
+    std::optional<int> WaitForExit(CClock::duration timeout) {
+        const CClock::time_point deadline = CClock::now() + timeout;
+        while (!m_exitCode) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                break;
+            }
+            if (CClock::now() >= deadline) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return m_exitCode;
+    }
+
+    bool Running() { return !WaitForExit(0s); }
+    std::string Err() const { return ReadWholeFile(m_errPath); }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_errPath;
+    std::optional<int> m_exitCode;
+};
+
+// Xvfb on a display number it picks itself.
+class CXServer {
+public:
+    CXServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> argv = {"Xvfb",        "-displayfd", fd,        "-screen",
+                                         "0",           "1024x768x24", "-nolisten", "tcp"};
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        const bool spawned =
+            posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, args.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (!spawned) {
+            m_pid = -1;
+            close(fds[0]);
+            return;
+        }
+        // Xvfb writes the display number once it accepts connections.
+        pollfd ready{fds[0], POLLIN, 0};
+        std::string number;
+        char c = 0;
+        while (poll(&ready, 1, 15000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (!number.empty()) m_display = ":" + number;
+    }
+    ~CXServer() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import"}) {
+            if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        }
+        m_server.emplace();
+        ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+    }
+
+    std::string File(const std::string& name) const { return m_dir.File(name); }
+
+    // Starts the program in the X server on a script given as text.
+    std::unique_ptr<CChild> StartQuillpath(const std::string& script,
+                                           std::vector<std::string> words = {},
+                                           std::map<std::string, std::string> env = {}) {
+        m_dir.Write("script.txt", script);
+        std::vector<std::string> argv = {QP_BINARY};
+        argv.insert(argv.end(), words.begin(), words.end());
+        argv.push_back(File("script.txt"));
+        env["DISPLAY"] = m_server->Display();
+        env["WAYLAND_DISPLAY"] = "";
+        env["SDL_VIDEODRIVER"] = "";
+        return std::make_unique<CChild>(argv, EnvironmentWith(env), File("out.txt"),
+                                        File("err.txt"));
+    }
+
+    // Runs a command with this server as its display; its standard output.
+    std::string Run(const std::string& command) const {
+        // A tool that waits for something that never comes must not hang the
+        // test: import, given a window that has gone, waits for a click.
+        const std::string line =
+            "DISPLAY=" + m_server->Display() + " timeout 10 " + command + " 2>/dev/null";
+        std::string out;
+        if (FILE* pipe = popen(line.c_str(), "r")) {
+            char buffer[4096];
+            size_t n = 0;
+            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+            pclose(pipe);
+        }
+        return out;
+    }
+
+    // The id of the top-level window with this exact title, once it shows.
+    std::optional<std::string> WaitForWindow(const std::string& title,
+                                             CClock::duration timeout = kStartDeadline) {
+        const std::regex line("^\\s+(0x[0-9a-f]+) \"" + title + "\"");
+        const CClock::time_point deadline = CClock::now() + timeout;
+        do {
+            std::istringstream tree(Run("xwininfo -root -children"));
+            std::string text;
+            std::smatch match;
+            while (std::getline(tree, text)) {
+                if (!std::regex_search(text, match, line)) continue;
+                // Listed is not yet shown: wait until it can be seen.
+                const std::string id = match[1].str();
+                if (Run("xwininfo -id " + id).find("IsViewable") != std::string::npos) return id;
+            }
+            std::this_thread::sleep_for(50ms);
+        } while (CClock::now() < deadline);
+        return std::nullopt;
+    }
+
+    bool WindowGone(const std::string& title, CClock::duration timeout) {
+        const CClock::time_point deadline = CClock::now() + timeout;
+        while (WaitForWindow(title, 0s)) {
+            if (CClock::now() >= deadline) return false;
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    }
+
+    // Why a window did not show: the program's state and what the server has.
+    std::string Diagnosis(CChild& program) {
+        return std::string(program.Running() ? "running" : "ended") + "; stderr: " +
+               program.Err() + "; windows: " + Run("xwininfo -root -children") +
+               " on display " + m_server->Display();
+    }
+
+    void PressKey(const std::string& window, const std::string& key) {
+        Run("xdotool windowfocus --sync " + window + " key " + key);
+    }
+
+    std::optional<CPixelBuffer> Capture(const std::string& window) {
+        const std::string path = File("capture.png");
+        std::filesystem::remove(path);
+        Run("import -window " + window + " png:" + path);
+        return ReadPng(path);
+    }
+
+    CTempDir m_dir;
+    std::optional<CXServer> m_server;
+};
+
+// What the window shows after `ticks` ticks of constant turtle values.
+CPixelBuffer FrameAfter(int ticks, CTurtleSnapshot::Values values) {
+    CTurtleCanvas canvas;
+    for (int i = 0; i < ticks; ++i) canvas.Tick(values);
+    return canvas.Frame();
+}
+
+TEST(WindowWithoutDisplay, IsAOneLineErrorThatNamesHeadless) {
+    CTempDir dir;
+    dir.Write("script.txt", "@main() { }\n");
+    // No display at all, and a display that nobody serves.
+    for (const std::string display : {"", ":4321"}) {
+        SCOPED_TRACE("DISPLAY=" + display);
+        CChild child({QP_BINARY, dir.File("script.txt")},
+                     EnvironmentWith({{"DISPLAY", display},
+                                      {"WAYLAND_DISPLAY", ""},
+                                      {"SDL_VIDEODRIVER", ""}}),
+                     dir.File("out.txt"), dir.File("err.txt"));
+        ASSERT_TRUE(child.Started());
+        EXPECT_EQ(child.WaitForExit(kStartDeadline), 2);
+        const std::string err = child.Err();
+        EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+        ASSERT_FALSE(err.empty());
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+    }
+}
+
+TEST_F(WindowTest, ShowsTheCanvasAtItsFixedSizeWithTitleAndIcon) {
+    auto program = StartQuillpath("@main() { }\n");
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+
+    const std::string info = Run("xwininfo -id " + *window);
+    EXPECT_NE(info.find("Width: 692\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 479\n"), std::string::npos) << info;
+    const std::string hints = Run("xprop -id " + *window + " WM_NORMAL_HINTS _NET_WM_ICON");
+    EXPECT_NE(hints.find("minimum size: 692 by 479"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: 692 by 479"), std::string::npos) << hints;
+    EXPECT_NE(hints.find("Icon (64 x 64)"), std::string::npos) << hints.substr(0, 300);
+
+    // The turtle stands in the middle on a white canvas: the marker, its
+    // heading line pointing right, and nothing else.
+    const CPixelBuffer expected = FrameAfter(1, {});
+    std::optional<CPixelBuffer> shown;
+    const CClock::time_point deadline = CClock::now() + kStartDeadline;
+    do {
+        shown = Capture(*window);
+    } while (!(shown && *shown == expected) && CClock::now() < deadline);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(*shown == expected);
+
+    PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
+}
+
+TEST_F(WindowTest, EnterDoesNothingAndEscapeEndsABusyScriptAtOnce) {
+    // The script writes the turtle variables as fast as it can and never
+    // waits, so the window keeps reading what the script keeps writing.
+    auto program = StartQuillpath(
+        "@main() {\n"
+        "  while(1) {\n"
+        "    penDown(); setStepSize(64); addAngle(3);\n"
+        "    sys_step_size = 32; sys_angle = -2.5; penUp();\n"
+        "  }\n"
+        "}\n");
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    std::this_thread::sleep_for(500ms);
+
+    PressKey(*window, "Return");
+    EXPECT_FALSE(program->WaitForExit(700ms)) << "Enter closed the window";
+
+    PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
+    EXPECT_EQ(program->Err(), "");
+}
+
+TEST_F(WindowTest, ScriptErrorShowsAMessageBoxWhileTheTurtleMovesOn) {
+    auto program = StartQuillpath(
+        "@main() {\n"
+        "  penDown();\n"
+        "  setStepSize(64);\n"
+        "  addAngle(3);\n"
+        "  wait(200);\n"
+        "  x = 1 / 0;\n"
+        "}\n");
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    const std::optional<std::string> box = WaitForWindow("Error");
+    ASSERT_TRUE(box) << "no message box";
+    EXPECT_EQ(program->Err(), "0 除算が行われました:  行数=6\n");
+
+    // The box blocks only the script: the turtle keeps drawing.
+    const std::optional<CPixelBuffer> before = Capture(*window);
+    std::this_thread::sleep_for(400ms);
+    const std::optional<CPixelBuffer> after = Capture(*window);
+    ASSERT_TRUE(before && after);
+    EXPECT_FALSE(*before == *after);
+    EXPECT_TRUE(program->Running());
+
+    PressKey(*box, "Return");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 1);
+    EXPECT_TRUE(WindowGone("Error", kExitDeadline));
+}
+
+TEST_F(WindowTest, ClosingTheWindowTakesAnOpenMessageBoxAlong) {
+    auto program = StartQuillpath("@main() {\n  x = 1 / 0;\n}\n");
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    ASSERT_TRUE(WaitForWindow("Error"));
+
+    PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
+    EXPECT_TRUE(WindowGone("Error", kExitDeadline));
+    EXPECT_TRUE(WindowGone("Quillpath", kExitDeadline));
+}
+
+TEST_F(WindowTest, PicturesMatchTheHeadlessRun) {
+    // A straight run off the right edge: the picture depends only on the
+    // number of ticks so far, and stops changing once the turtle has left.
+    const std::string script = "@main() {\n  penDown();\n  setStepSize(64);\n}\n";
+    const CTurtleSnapshot::Values values{1, 64, 0};
+
+    m_dir.Write("script.txt", script);
+    CChild headless({QP_BINARY, "--headless", "--ticks", "500", "--png", File("headless.png"),
+                     File("script.txt")},
+                    EnvironmentWith({}), File("headless.out"), File("headless.err"));
+    ASSERT_EQ(headless.WaitForExit(kStartDeadline), 0) << headless.Err();
+    const std::optional<CPixelBuffer> final = ReadPng(File("headless.png"));
+    ASSERT_TRUE(final);
+
+    auto program = StartQuillpath(script, {"--png", File("closed.png")});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+
+    // On the way: the frame after some number of ticks, marker included.
+    std::this_thread::sleep_for(1s);
+    const std::optional<CPixelBuffer> early = Capture(*window);
+    ASSERT_TRUE(early);
+    int ticks = 0;
+    for (int n = 1; n < 500 && ticks == 0; ++n)
+        if (FrameAfter(n, values) == *early) ticks = n;
+    EXPECT_GT(ticks, 0) << "the window showed no frame a run of ticks gives";
+
+    // Once the turtle is off the canvas, the window shows the headless picture.
+    std::optional<CPixelBuffer> late;
+    const CClock::time_point deadline = CClock::now() + 30s;
+    do {
+        std::this_thread::sleep_for(250ms);
+        late = Capture(*window);
+    } while (!(late && *late == *final) && CClock::now() < deadline);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(*late == *final);
+
+    PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
+    const std::optional<CPixelBuffer> closed = ReadPng(File("closed.png"));
+    ASSERT_TRUE(closed) << "--png wrote nothing";
+    EXPECT_TRUE(*closed == *final);
+}
+
+}  // namespace
