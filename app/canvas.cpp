@@ -164,17 +164,29 @@ CTurtleCanvas::CTurtleCanvas(int32_t width, int32_t height)
     : m_pose(StartingPose(width, height)), m_trail(width, height), m_frame(width, height) {}
 
 CTurtleStep CTurtleCanvas::Tick(const CTurtleSnapshot::Values& values) {
+    const CTurtleStep step = Advance(values);
+    ComposeFrame();
+    return step;
+}
+
+CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
     const CTurtleStep step = TurtleStep(m_pose, values, m_trail.Height());
 
     // Everything drawn lies within the marker's radius of the turtle, so a
     // turtle far outside the canvas can be drawn from a nearer point with the
     // same visible result; this keeps the coordinates below small.
     constexpr int32_t kMargin = 4 * kMarkerRadius;
-    const int32_t px = std::clamp(step.px, -kMargin, m_trail.Width() + kMargin);
-    const int32_t py = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
+    m_drawX = std::clamp(step.px, -kMargin, m_trail.Width() + kMargin);
+    m_drawY = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
+    m_hasStepped = true;
 
-    if (step.pen != 0) m_trail.Ellipse(px - 1, py - 1, px + 1, py + 1);
+    if (step.pen != 0) m_trail.Ellipse(m_drawX - 1, m_drawY - 1, m_drawX + 1, m_drawY + 1);
+    return step;
+}
 
+void CTurtleCanvas::ComposeFrame() {
+    if (!m_hasStepped) return;
+    const int32_t px = m_drawX, py = m_drawY;
     m_frame.CopyFrom(m_trail);
     m_frame.Ellipse(px - kMarkerRadius, py - kMarkerRadius, px + kMarkerRadius,
                     py + kMarkerRadius);
@@ -185,5 +197,4 @@ CTurtleStep CTurtleCanvas::Tick(const CTurtleSnapshot::Values& values) {
     const int32_t hy = WrapInt32(static_cast<int64_t>(py) -
                                  TruncateToInt32(kHeadingLineLength * std::sin(m_pose.heading)));
     m_frame.Line(px, py, hx, hy);
-    return step;
 }

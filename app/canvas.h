@@ -87,6 +87,12 @@ public:
     // the frame from the trail with the turtle marker and heading line on top.
     CTurtleStep Tick(const CTurtleSnapshot::Values& values);
 
+    // The two halves of Tick. A headless run takes thousands of steps that
+    // nobody sees, so it advances the turtle alone and composes the frame
+    // once, at the end.
+    CTurtleStep Advance(const CTurtleSnapshot::Values& values);
+    void ComposeFrame();  // at the last step's position; nothing before a step
+
     const CTurtlePose& Pose() const { return m_pose; }
     const CPixelBuffer& Trail() const { return m_trail; }
     const CPixelBuffer& Frame() const { return m_frame; }
@@ -95,4 +101,7 @@ private:
     CTurtlePose m_pose;
     CPixelBuffer m_trail;
     CPixelBuffer m_frame;
+    bool m_hasStepped = false;
+    int32_t m_drawX = 0;  // the last step's pixel position, brought near the canvas
+    int32_t m_drawY = 0;
 };

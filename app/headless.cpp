@@ -25,9 +25,15 @@ void CHeadlessHost::TakeRemainingSteps() {
     while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
 }
 
+const CPixelBuffer& CHeadlessHost::Frame() {
+    m_canvas.ComposeFrame();
+    return m_canvas.Frame();
+}
+
 void CHeadlessHost::TakeStep() {
     // The same reads as the window's repaint: the published turtle values.
-    m_canvas.Tick(g_turtleSnapshot.Read());
+    // Only the last frame is ever looked at, so it is composed on demand.
+    m_canvas.Advance(g_turtleSnapshot.Read());
     ++m_steps;
 }
 
@@ -56,7 +62,7 @@ int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
     SetScriptHost(nullptr);
 
     host.TakeRemainingSteps();
-    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Canvas().Frame())) {
+    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Frame())) {
         std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
                      options.m_pngPath.c_str());
         return 1;

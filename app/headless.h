@@ -36,6 +36,8 @@ public:
     int64_t ClockMs() const { return m_clockMs; }
     int64_t Steps() const { return m_steps; }
     const CTurtleCanvas& Canvas() const { return m_canvas; }
+    // The frame the window would show after the last step.
+    const CPixelBuffer& Frame();
 
 private:
     void TakeStep();
