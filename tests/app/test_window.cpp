@@ -60,34 +60,15 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
-// LeakSanitizer builds: libdbus, which SDL loads, keeps a buffer until the
-// end of the process without freeing it. That is not the program's leak.
-class CLeakSuppressions {
-public:
-    CLeakSuppressions()
-        : m_path(std::filesystem::temp_directory_path() /
-                 ("quillpath-lsan-" + std::to_string(getpid()) + ".supp")) {
-        std::ofstream(m_path) << "leak:libdbus-1.so\n";
-    }
-    ~CLeakSuppressions() { std::filesystem::remove(m_path); }
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-std::string LeakSuppressions() {
-    static const CLeakSuppressions file;
-    return file.Path();
-}
-
 // The environment of this process with some variables replaced or removed
 // (an empty value removes).
 std::vector<std::string> EnvironmentWith(std::map<std::string, std::string> changes) {
-    if (!changes.count("LSAN_OPTIONS")) {
-        const char* options = std::getenv("LSAN_OPTIONS");
-        changes["LSAN_OPTIONS"] = (options && *options ? std::string(options) + ":" : "") +
-                                  "print_suppressions=0:suppressions=" + LeakSuppressions();
+    // In LeakSanitizer builds, what system libraries keep until the end of
+    // the process is not the program's leak; the test suite's runner says so
+    // already, and a run on its own needs the same list.
+    if (!std::getenv("LSAN_OPTIONS")) {
+        changes["LSAN_OPTIONS"] =
+            std::string("print_suppressions=0:suppressions=") + QP_SOURCE_DIR "/tools/lsan.supp";
     }
     std::vector<std::string> env;
     for (char** entry = environ; *entry; ++entry) {
