@@ -396,6 +396,33 @@ TEST_F(WindowTest, ClosingTheWindowTakesAnOpenMessageBoxAlong) {
     EXPECT_TRUE(WindowGone("Quillpath", kExitDeadline));
 }
 
+TEST_F(WindowTest, TurtleStandsStillWhileTheWindowIsHidden) {
+    // Minimising needs a window manager; taking the window off the screen
+    // (unmapping it, as a minimise does) is the same to the program.
+    auto program = StartQuillpath("@main() {\n  penDown();\n  setStepSize(64);\n}\n", {},
+                                  {{"QUILLPATH_TICK_STATS", "1"}});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    std::this_thread::sleep_for(300ms);
+
+    Run("xdotool windowunmap --sync " + *window);
+    std::this_thread::sleep_for(1500ms);
+    Run("xdotool windowmap --sync " + *window);
+    const std::optional<CPixelBuffer> back = Capture(*window);
+    std::this_thread::sleep_for(300ms);
+    const std::optional<CPixelBuffer> later = Capture(*window);
+    ASSERT_TRUE(back && later);
+    EXPECT_FALSE(*back == *later) << "the turtle did not move on once shown again";
+
+    PressKey(*window, "Escape");
+    ASSERT_EQ(program->WaitForExit(kExitDeadline), 0);
+    // "quillpath: N ticks in S s, R per second, longest gap G ms"
+    const std::string err = program->Err();
+    std::smatch gap;
+    ASSERT_TRUE(std::regex_search(err, gap, std::regex("longest gap ([0-9.]+) ms"))) << err;
+    EXPECT_GE(std::stod(gap[1].str()), 1400.0) << err;
+}
+
 TEST_F(WindowTest, PicturesMatchTheHeadlessRun) {
     // A straight run off the right edge: the picture depends only on the
     // number of ticks so far, and stops changing once the turtle has left.
