@@ -121,9 +121,9 @@ bool CQuillpathDlg::OnInitDialog() {
 
     // Without a display SDL would quietly fall back to drawing off screen, and
     // the user would wait for a window that never comes. Unless the user picks
-    // a video driver, only the two desktop ones will do.
-    // Each is tried only where its display is named, so that a failed attempt
-    // adds no complaint of its own to the one line of the report.
+    // a video driver, only the two desktop ones will do, each tried only where
+    // its display is named, so that a failed attempt adds no complaint of its
+    // own to the one-line report.
     if (!EnvironmentSet("SDL_VIDEODRIVER")) {
         std::string drivers;
         if (EnvironmentSet("DISPLAY")) drivers = "x11";
