@@ -150,8 +150,12 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         const std::string fd = std::to_string(fds[1]);
-        std::vector<std::string> argv = {"Xvfb",        "-displayfd", fd,        "-screen",
-                                         "0",           "1024x768x24", "-nolisten", "tcp"};
+        // -noreset: by default an X server starts over whenever its last
+        // client leaves, and a program connecting just then is turned away;
+        // the tools the tests run come and go all the time.
+        std::vector<std::string> argv = {"Xvfb", "-displayfd", fd,          "-noreset",
+                                         "-screen", "0",       "1024x768x24", "-nolisten",
+                                         "tcp"};
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
