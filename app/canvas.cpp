@@ -32,8 +32,8 @@ CTurtleStep TurtleStep(CTurtlePose& pose, const CTurtleSnapshot::Values& values,
     CTurtleStep result;
     result.pen = TruncateToInt32(values.penDown);
 
-    // Written as comparisons rather than std::clamp so that a NaN passes
-    // through unchanged, as the plain if-chains of the original do.
+    // Plain comparisons rather than std::clamp: a NaN passes through
+    // unchanged instead of being taken as a bound.
     double step = values.stepSize;
     if (step < -64.0) step = -64.0;
     else if (step > 64.0) step = 64.0;

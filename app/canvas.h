@@ -2,9 +2,9 @@
 //
 // Everything here is plain code over a pixel buffer, with no window system,
 // so that the window and the headless runner draw exactly the same pixels.
-// The drawing primitives follow the geometry of the original platform's
-// graphics library: an ellipse fills its bounding rectangle without the right
-// and bottom edges, and a line leaves out its end point.
+// The drawing primitives follow the geometry of Windows GDI: an ellipse
+// fills its bounding rectangle without the right and bottom edges, and a
+// line leaves out its end point.
 #pragma once
 
 #include <cstdint>

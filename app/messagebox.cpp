@@ -34,8 +34,15 @@ void ReportFatalInMessageBox(const std::string& cp932Text) {
     const std::string utf8 = Cp932ToUtf8(cp932Text);
     std::fprintf(stderr, "%s\n", utf8.c_str());
     std::fflush(stderr);
-    // No parent window: the box stands on its own, like the original's. If it
-    // cannot be shown the report on standard error has to do.
+    // No parent window: the box stands on its own, apart from the canvas. If
+    // it cannot be shown the report on standard error has to do.
+    //
+    // SDL asks for message boxes without a parent to be shown from the main
+    // thread, but that thread must go on moving the turtle. On X11 SDL shows
+    // the box from a child process with a display connection of its own, and
+    // this thread only waits for that child. Around it SDL also resets some
+    // keyboard and cursor state of its own from this thread; the process ends
+    // as soon as the box is closed.
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8.c_str(), nullptr);
     EndProcess(1);
 }
