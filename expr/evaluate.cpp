@@ -42,6 +42,23 @@ COp OperatorOf(std::string_view t) {
 
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
 
+// The logical and comparison operators, alike in both modes but for the type
+// of the operands they compare. Returns false for any other operator.
+template <typename T>
+bool ApplyTest(COp op, T l, T r, double& out) {
+    switch (op) {
+        case COp::Or: out = Bool(l != 0 || r != 0); return true;
+        case COp::And: out = Bool(l != 0 && r != 0); return true;
+        case COp::NotEqual: out = Bool(l != r); return true;
+        case COp::Less: out = Bool(l < r); return true;
+        case COp::Greater: out = Bool(l > r); return true;
+        case COp::LessEq: out = Bool(l <= r); return true;
+        case COp::GreaterEq: out = Bool(l >= r); return true;
+        case COp::Equal: out = Bool(l == r); return true;
+        default: return false;
+    }
+}
+
 // Integer mode: both operands truncated to 32 bits, arithmetic wraps around.
 // Returns false for a division by zero.
 bool ApplyInt(COp op, double left, double right, double& out) {
@@ -56,20 +73,14 @@ bool ApplyInt(COp op, double left, double right, double& out) {
             if (r == 0) return false;
             out = WrapInt32(l64 / r64);  // INT32_MIN / -1 wraps to INT32_MIN
             return true;
-        case COp::Or: out = Bool(l != 0 || r != 0); return true;
-        case COp::And: out = Bool(l != 0 && r != 0); return true;
-        case COp::NotEqual: out = Bool(l != r); return true;
         case COp::Xor: out = l ^ r; return true;
-        case COp::Less: out = Bool(l < r); return true;
-        case COp::Greater: out = Bool(l > r); return true;
-        case COp::LessEq: out = Bool(l <= r); return true;
-        case COp::GreaterEq: out = Bool(l >= r); return true;
-        case COp::Equal: out = Bool(l == r); return true;
-        case COp::Unknown: break;
+        default: ApplyTest(op, l, r, out); return true;
     }
-    return true;
 }
 
+// Real mode works on the doubles; only "~" truncates. Comparisons follow the
+// floating-point rules: NaN compares false, differs from everything, and
+// counts as not zero.
 bool ApplyReal(COp op, double l, double r, double& out) {
     switch (op) {
         case COp::Add: out = l + r; return true;
@@ -79,18 +90,9 @@ bool ApplyReal(COp op, double l, double r, double& out) {
             if (r == 0.0) return false;
             out = l / r;
             return true;
-        case COp::Or: out = Bool(l != 0.0 || r != 0.0); return true;
-        case COp::And: out = Bool(l != 0.0 && r != 0.0); return true;
-        case COp::NotEqual: out = Bool(l != r); return true;
         case COp::Xor: out = TruncateToInt32(l) ^ TruncateToInt32(r); return true;
-        case COp::Less: out = Bool(l < r); return true;
-        case COp::Greater: out = Bool(l > r); return true;
-        case COp::LessEq: out = Bool(l <= r); return true;
-        case COp::GreaterEq: out = Bool(l >= r); return true;
-        case COp::Equal: out = Bool(l == r); return true;
-        case COp::Unknown: break;
+        default: ApplyTest(op, l, r, out); return true;
     }
-    return true;
 }
 
 inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || ClassOf(b) == 4; }
