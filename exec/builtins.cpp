@@ -20,10 +20,31 @@ const char* NonFiniteText(double value) {
     if (std::isinf(value)) return value > 0 ? "1.#INF" : "-1.#INF";
     return std::signbit(value) ? "-1.#IND" : "1.#QNAN";
 }
+
+// True when the value lies exactly halfway between two six-digit results,
+// as 123456.5 does. The seventeen digits tell at once when it cannot be so;
+// only then is the exact decimal expansion (at most 767 digits) looked at.
+bool IsSixDigitTie(double value) {
+    char digits[32];
+    std::snprintf(digits, sizeof digits, "%.16e", std::fabs(value));
+    // d.dddddd5000000000e...: the digit after the sixth significant one is
+    // 5 and nothing follows it.
+    if (std::strncmp(digits + 7, "5000000000", 10) != 0) return false;
+    char exact[800];
+    std::snprintf(exact, sizeof exact, "%.780e", std::fabs(value));
+    const char* rest = exact + 8;
+    while (*rest == '0') ++rest;
+    return *rest == 'e';
+}
 }  // namespace
 
 std::string FormatPrintNumber(double value) {
     if (!std::isfinite(value)) return NonFiniteText(value);
+    // The C library here rounds a tie to even, the program's original run
+    // time rounded it away from zero: 123456.5 prints as 123457. Moving a tie
+    // by the smallest step away from zero rounds it the old way and changes
+    // no other digit.
+    if (IsSixDigitTie(value)) value = std::nextafter(value, std::copysign(INFINITY, value));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%g", value);
     std::string text(buffer);

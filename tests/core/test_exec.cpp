@@ -163,6 +163,9 @@ TEST_F(Scripts, PrintFormatsNumbersLikeTheCRuntime) {
         {3.0, "3"},           {3.5, "3.5"},          {1.0 / 3.0, "0.333333"}, {1234567.0, "1.23457e+006"},
         {0.00001, "1e-005"},  {1e100, "1e+100"},     {1e-300, "1e-300"},      {-0.0, "-0"},
         {123456.0, "123456"}, {999999.5, "1e+006"},  {0.000123456, "0.000123456"},
+        // Exact ties round away from zero; values merely near a tie do not.
+        {123456.5, "123457"}, {-123456.5, "-123457"}, {1234565.0, "1.23457e+006"},
+        {0.1234565, "0.123456"}, {2.5, "2.5"},        {1234575.0, "1.23458e+006"},
     };
     for (const auto& c : cases) EXPECT_EQ(FormatPrintNumber(c.value), c.text) << c.value;
 }
