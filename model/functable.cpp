@@ -6,8 +6,7 @@
 // function is called.
 #include "model/functable.h"
 
-#include <unordered_map>
-
+#include "model/namemap.h"
 #include "script/fatal.h"
 #include "script/messages.h"
 #include "script/scan.h"
@@ -30,11 +29,7 @@ struct CEntries {
     int32_t first;
     int32_t last;
 };
-struct CNameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-std::unordered_map<std::string, CEntries, CNameHash, std::equal_to<>> g_funcIndex;
+CNameMap<CEntries> g_funcIndex;
 
 const CEntries* FindEntries(std::string_view name) {
     auto it = g_funcIndex.find(name);

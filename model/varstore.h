@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
+#include "model/namemap.h"
 #include "model/text.h"
 
 enum : int32_t { kKindNone = 0, kKindInt = 1, kKindReal = 2 };
@@ -62,14 +62,10 @@ private:
         int32_t intValue = 0;
         double realValue = 0.0;
     };
-    struct CNameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-    };
     const CVariable* Find(std::string_view name) const;
     CVariable& Slot(std::string_view name);
 
-    std::unordered_map<std::string, CVariable, CNameHash, std::equal_to<>> m_vars;
+    CNameMap<CVariable> m_vars;
     CTurtleSnapshot* m_publishTo;
 };
 
