@@ -7,8 +7,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "script/codepage.h"
 #include "script/fatal.h"
 
@@ -31,9 +29,7 @@ void DieWithParent() {
 }  // namespace
 
 void ReportFatalInMessageBox(const std::string& cp932Text) {
-    const std::string utf8 = Cp932ToUtf8(cp932Text);
-    std::fprintf(stderr, "%s\n", utf8.c_str());
-    std::fflush(stderr);
+    WriteFatalToStderr(cp932Text);
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown the report on standard error has to do.
     //
@@ -43,7 +39,8 @@ void ReportFatalInMessageBox(const std::string& cp932Text) {
     // this thread only waits for that child. Around it SDL also resets some
     // keyboard and cursor state of its own from this thread; the process ends
     // as soon as the box is closed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8.c_str(), nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, Cp932ToUtf8(cp932Text).c_str(),
+                             nullptr);
     EndProcess(1);
 }
 

@@ -41,11 +41,16 @@ void EndProcess(int exitCode) {
     std::_Exit(exitCode);
 }
 
-void WriteFatalToStderrAndExit(const std::string& cp932Text) {
+void WriteFatalToStderr(const std::string& cp932Text) {
     std::fflush(stdout);
     std::string line = Cp932ToUtf8(cp932Text);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void WriteFatalToStderrAndExit(const std::string& cp932Text) {
+    WriteFatalToStderr(cp932Text);
     EndProcess(1);
 }
 

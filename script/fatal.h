@@ -25,7 +25,11 @@ using FatalReporter = void (*)(const std::string& cp932Text);
 // as UTF-8 and a line feed to standard error and exits with code 1.
 FatalReporter SetFatalReporter(FatalReporter reporter);
 
-// Default reporter, usable by replacements that only add to it.
+// Writes the report as one UTF-8 line to standard error, after whatever the
+// script wrote to standard output. Every reporter starts with this.
+void WriteFatalToStderr(const std::string& cp932Text);
+
+// Default reporter: the line on standard error, then exit code 1.
 [[noreturn]] void WriteFatalToStderrAndExit(const std::string& cp932Text);
 
 // Flushes the standard streams and ends the process at once, without running
