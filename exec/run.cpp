@@ -100,7 +100,7 @@ void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren)
     if (FindMatchingClose(text, "(", ")", engine.m_pos, &close) < 0) ScriptFatal(kMsgNoCloseParen, text, paren);
     const std::string_view keyword = TrimView(text.substr(engine.m_pos, paren - engine.m_pos));
     const std::string_view argText = text.substr(paren + 1, close - paren - 1);
-    inv.args = SplitByComma(argText);
+    SplitByComma(argText, inv.args);
     engine.m_pos = close + 1;
     Dispatch(engine, inv, keyword, argText);
 }

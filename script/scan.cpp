@@ -62,15 +62,15 @@ public:
     // matches at p, in list order, or -1.
     int32_t MatchAt(Bytes text, int32_t p) const {
         if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
-        for (int32_t i = 0; i < m_count; ++i) {
-            Bytes alt = i < kInline ? m_alts[i] : AlternativeAt(m_list, i);
-            if (MatchesAt(text, p, alt)) return i;
-        }
+        for (int32_t i = 0; i < m_count; ++i)
+            if (MatchesAt(text, p, At(i))) return i;
         return -1;
     }
 
+    // The i-th alternative; lists longer than the inline part are rare.
+    Bytes At(int32_t i) const { return i < kInline ? m_alts[i] : AlternativeAt(m_list, i); }
+
     bool Empty() const { return m_list.empty(); }
-    Bytes List() const { return m_list; }
 
 private:
     static constexpr int32_t kInline = 24;
@@ -112,7 +112,7 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
     if (open.Empty()) return true;
     int32_t k = open.MatchAt(text, p);
     if (k < 0) return true;
-    p += Len(AlternativeAt(open.List(), k));
+    p += Len(open.At(k));
     Bytes close = AlternativeAt(closeList, k);
     while (p < Len(text)) {
         if (MatchesAt(text, p, close)) {
@@ -123,7 +123,6 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
     }
     return false;
 }
-
 
 }  // namespace
 
@@ -226,12 +225,25 @@ std::string_view TrimView(std::string_view s) {
 
 std::string TrimSpace(std::string_view s) { return std::string(TrimView(s)); }
 
-std::vector<std::string> SplitByComma(std::string_view s) {
-    std::vector<std::string> pieces;
+void SplitByComma(std::string_view s, std::vector<std::string>& pieces) {
+    // Assigning into the pieces already there keeps their storage, so a
+    // statement run again and again splits its arguments without allocating.
+    size_t count = 0;
+    auto append = [&](std::string_view piece) {
+        if (count < pieces.size()) pieces[count].assign(piece);
+        else pieces.emplace_back(piece);
+        ++count;
+    };
     size_t from = 0;
     for (size_t comma; (comma = s.find(',', from)) != Bytes::npos; from = comma + 1)
-        pieces.push_back(TrimSpace(s.substr(from, comma - from)));
+        append(TrimView(s.substr(from, comma - from)));
     std::string_view last = TrimView(s.substr(from));
-    if (!last.empty()) pieces.emplace_back(last);
+    if (!last.empty()) append(last);
+    pieces.resize(count);
+}
+
+std::vector<std::string> SplitByComma(std::string_view s) {
+    std::vector<std::string> pieces;
+    SplitByComma(s, pieces);
     return pieces;
 }

@@ -53,6 +53,8 @@ std::string TrimSpace(std::string_view s);
 // Splits at every comma (quotes and brackets mean nothing here); pieces are
 // trimmed; an empty last piece is dropped.
 std::vector<std::string> SplitByComma(std::string_view s);
+// The same into an existing list, reusing its storage.
+void SplitByComma(std::string_view s, std::vector<std::string>& pieces);
 
 // The double quote, used as both the opening and the closing delimiter list.
 inline constexpr std::string_view kQuoteList = "\"";
