@@ -3,8 +3,9 @@
 // Each test starts its own Xvfb, runs the built program on a script with
 // DISPLAY pointing there, and drives it as a user would: xdotool presses
 // keys, xwininfo and xprop look at the windows, and ImageMagick's import
-// captures what the window shows. The tests are skipped where those tools
-// are not installed.
+// captures what the window shows. Where a tool or the server's fonts are
+// missing, every test fails at once and names the package to install, rather
+// than timing out on a window or a message box that never shows.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -189,14 +190,35 @@ private:
     std::string m_display;
 };
 
+// The tools the window tests drive the server with, and the Debian package
+// each comes in (tools/packages installs them all).
+struct CTestTool {
+    const char* m_program;
+    const char* m_package;
+};
+constexpr CTestTool kTestTools[] = {
+    {"Xvfb", "xvfb"},         {"xdotool", "xdotool"}, {"xwininfo", "x11-utils"},
+    {"xprop", "x11-utils"},   {"xlsfonts", "x11-utils"}, {"import", "imagemagick"},
+};
+
+// The core fonts SDL's X11 message box asks the server for. Xvfb itself
+// only has two built-in fonts that do not match; the real ones come with a
+// package that Xvfb merely recommends, so a lean install leaves them out.
+constexpr const char* kMessageBoxFontPattern = "-*-*-medium-r-normal--*-120-*-*-*-*-*-*";
+
 class WindowTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "xprop", "import"}) {
-            if (!OnPath(tool)) GTEST_SKIP() << tool << " is not installed";
+        for (const CTestTool& tool : kTestTools) {
+            ASSERT_TRUE(OnPath(tool.m_program))
+                << tool.m_program << " is not installed (Debian package " << tool.m_package
+                << "; tools/packages lists every package the tests need)";
         }
         m_server.emplace();
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+        ASSERT_FALSE(Run(std::string("xlsfonts -fn '") + kMessageBoxFontPattern + "'").empty())
+            << "the X server has no core fonts, so no message box can show "
+               "(Debian package xfonts-base; tools/packages lists it)";
     }
 
     std::string File(const std::string& name) const { return m_dir.File(name); }
