@@ -5,11 +5,11 @@
 #include <cstdio>
 
 #include "app/png.h"
-#include "app/worker.h"
-#include "model/varstore.h"
-#include "script/driver.h"
+#include "app/report.h"
+#include "exec/run.h"
 
-CHeadlessHost::CHeadlessHost(int64_t stepLimit) : m_stepLimit(stepLimit) {}
+CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
+    : m_turtle(turtle), m_stepLimit(stepLimit) {}
 
 void CHeadlessHost::Wait(int32_t milliseconds) {
     const int64_t before = m_clockMs;
@@ -33,33 +33,31 @@ const CPixelBuffer& CHeadlessHost::Frame() {
 void CHeadlessHost::TakeStep() {
     // The same reads as the window's repaint: the published turtle values.
     // Only the last frame is ever looked at, so it is composed on demand.
-    m_canvas.Advance(g_turtleSnapshot.Read());
+    m_canvas.Advance(m_turtle.Read());
     ++m_steps;
 }
 
-int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
-    CHeadlessHost host(options.HasTicks() ? options.m_ticks : -1);
-    SetScriptHost(&host);
+int RunHeadless(const CCommandLine& options) {
+    CScriptRun run;
+    CHeadlessHost host(run.Turtle(), options.HasTicks() ? options.m_ticks : -1);
+    run.SetHost(host);
     // Joysticks work without a window; without a joystick subsystem the
     // script's queries answer "no driver".
     SdlJoysticks().Open();
 
-    CWorkerThread worker;
-    const bool started = worker.Start([&engine] {
-        try {
-            RunScriptThread(engine);
-        } catch (const CHeadlessRunOver&) {
-            // The last allowed step came while the script waited: the run is
-            // over, and the script simply stops where it stands.
-        }
-    });
-    if (!started) {
-        SetScriptHost(nullptr);
-        std::fputs("quillpath: cannot start the script thread\n", stderr);
-        return 1;
+    // The script runs on this thread: its calls live on the run's own frame
+    // stack, not on this thread's.
+    std::optional<CScriptError> error;
+    try {
+        error = run.RunFile(options.m_sourcePath, options.m_args);
+    } catch (const CHeadlessRunOver&) {
+        // The last allowed step came while the script waited: the run is
+        // over, and the script simply stops where it stands.
     }
-    worker.Join();
-    SetScriptHost(nullptr);
+    if (error) {
+        WriteScriptErrorToStderr(*error);
+        return kExitScriptError;
+    }
 
     host.TakeRemainingSteps();
     if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Frame())) {

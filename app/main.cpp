@@ -6,7 +6,6 @@
 #include "app/cmdline.h"
 #include "app/headless.h"
 #include "app/window.h"
-#include "model/varstore.h"
 
 int main(int argc, char** argv) {
     const CCommandLine options = ParseCommandLine(argc, argv);
@@ -24,12 +23,10 @@ int main(int argc, char** argv) {
             break;
     }
 
-    // Written before the script thread starts and never again.
-    g_engine.m_sourcePath = options.m_sourcePath;
-    g_engine.m_args = options.m_args;
-
-    if (options.m_headless) return RunHeadless(g_engine, options);
+    if (options.m_headless) return RunHeadless(options);
     CWindowOptions window;
+    window.m_sourcePath = options.m_sourcePath;
+    window.m_args = options.m_args;
     window.m_pngPath = options.m_pngPath;
-    return RunWindow(g_engine, window);
+    return RunWindow(window);
 }

@@ -1,4 +1,4 @@
-// messagebox.cpp: the window mode's fatal reporter.
+// messagebox.cpp: the window mode's report of a script error.
 #include "app/messagebox.h"
 
 #include <SDL.h>
@@ -7,8 +7,8 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include "app/report.h"
 #include "script/codepage.h"
-#include "script/fatal.h"
 
 namespace {
 
@@ -28,8 +28,8 @@ void DieWithParent() {
 
 }  // namespace
 
-void ReportFatalInMessageBox(const std::string& cp932Text) {
-    WriteFatalToStderr(cp932Text);
+void ShowScriptErrorAndExit(const CScriptError& error) {
+    WriteScriptErrorToStderr(error);
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown the report on standard error has to do.
     //
@@ -39,14 +39,13 @@ void ReportFatalInMessageBox(const std::string& cp932Text) {
     // this thread only waits for that child. Around it SDL also resets some
     // keyboard and cursor state of its own from this thread; the process ends
     // as soon as the box is closed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, Cp932ToUtf8(cp932Text).c_str(),
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, Cp932ToUtf8(error.Text()).c_str(),
                              nullptr);
-    EndProcess(1);
+    EndProcess(kExitScriptError);
 }
 
-void InstallMessageBoxFatalReporter() {
+void PrepareMessageBoxes() {
     static const bool registered =
         pthread_atfork(&RememberForkingProcess, nullptr, &DieWithParent) == 0;
     (void)registered;
-    SetFatalReporter(&ReportFatalInMessageBox);
 }

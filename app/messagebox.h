@@ -7,13 +7,13 @@
 // box the program ends with exit code 1.
 #pragma once
 
-#include <string>
+#include "script/fatal.h"
 
-// Makes the message box the fatal reporter of the interpreter. SDL's X11
-// message box runs in a child process; this also sees to it that such a
-// child ends with the program, so that closing the window while a box is up
-// leaves no box behind.
-void InstallMessageBoxFatalReporter();
+// Call once before the script starts. SDL's X11 message box runs in a child
+// process; this sees to it that such a child ends with the program, so that
+// closing the window while a box is up leaves no box behind.
+void PrepareMessageBoxes();
 
-// The reporter itself: the CP932 text of the report.
-[[noreturn]] void ReportFatalInMessageBox(const std::string& cp932Text);
+// Writes the report to standard error, shows it in the box, and ends the
+// program with exit code 1 once the box is closed.
+[[noreturn]] void ShowScriptErrorAndExit(const CScriptError& error);

@@ -1,9 +1,9 @@
 // window.cpp: the SDL2 window, its 10 ms tick and the script thread.
 //
 // One thread, the main one, owns the window, the turtle and both canvases.
-// It reads the turtle variables only through g_turtleSnapshot, which the
-// script thread publishes to without locks, so neither thread ever waits
-// for the other.
+// It reads the turtle variables only through the run's turtle snapshot,
+// which the script thread publishes to without locks, so neither thread ever
+// waits for the other.
 #include "app/window.h"
 
 #include <SDL.h>
@@ -23,10 +23,9 @@
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
 #include "app/png.h"
+#include "app/report.h"
 #include "app/worker.h"
-#include "model/varstore.h"
-#include "script/driver.h"
-#include "script/fatal.h"
+#include "exec/run.h"
 
 namespace {
 
@@ -84,7 +83,7 @@ public:
     bool OnInitDialog();
 
     // Starts the script thread; false when it cannot be started.
-    bool StartScript(CScriptEngine& engine);
+    bool StartScript();
 
     // Runs until the user closes the window, then ends the process.
     [[noreturn]] void RunModal();
@@ -98,6 +97,9 @@ private:
 
     CWindowOptions m_options;
     bool m_wantStats;
+    // Never destroyed: the window must be able to end the process while the
+    // script still runs on it.
+    CScriptRun* m_run = nullptr;
     SDL_Window* m_window = nullptr;
     CTurtleCanvas m_canvas{kCanvasWidth, kCanvasHeight};
     CTickStats m_stats;
@@ -171,17 +173,20 @@ bool CQuillpathDlg::OnInitDialog() {
     return true;
 }
 
-bool CQuillpathDlg::StartScript(CScriptEngine& engine) {
+bool CQuillpathDlg::StartScript() {
     static CWindowHost host;
-    SetScriptHost(&host);
-    InstallMessageBoxFatalReporter();
+    m_run = new CScriptRun;
+    m_run->SetHost(host);
+    PrepareMessageBoxes();
 
-    // Never destroyed: destroying it would join the script thread, and the
-    // window must be able to end the process while the script still runs.
+    // Never destroyed either: destroying it would join the script thread.
     auto* worker = new CWorkerThread;
-    return worker->Start([&engine] {
+    CScriptRun& run = *m_run;
+    const CWindowOptions& options = m_options;
+    return worker->Start([&run, &options] {
         try {
-            RunScriptThread(engine);
+            if (const std::optional<CScriptError> error = run.RunFile(options.m_sourcePath, options.m_args))
+                ShowScriptErrorAndExit(*error);
         } catch (const std::exception& e) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
@@ -240,7 +245,7 @@ void CQuillpathDlg::OnTimer() {
 }
 
 void CQuillpathDlg::OnPaint() {
-    m_canvas.Tick(g_turtleSnapshot.Read());
+    m_canvas.Tick(m_run->Turtle().Read());
     if (m_wantStats) m_stats.Count(CClock::now());
     Present();
 }
@@ -275,11 +280,11 @@ void CQuillpathDlg::EndDialog() {
 
 }  // namespace
 
-int RunWindow(CScriptEngine& engine, const CWindowOptions& options) {
+int RunWindow(const CWindowOptions& options) {
     // Lives as long as the process: the process ends inside RunModal.
     static CQuillpathDlg dialog(options);
     if (!dialog.OnInitDialog()) return kExitNoWindow;
-    if (!dialog.StartScript(engine)) {
+    if (!dialog.StartScript()) {
         std::fputs("quillpath: cannot start the script thread\n", stderr);
         return 1;
     }

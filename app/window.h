@@ -9,9 +9,10 @@
 
 #include <string>
 
-class CScriptEngine;
-
 struct CWindowOptions {
+    std::string m_sourcePath;  // the script
+    std::string m_args;        // main's argument string
+
     // The frame on screen when the window closes is written here as PNG;
     // empty for none.
     std::string m_pngPath;
@@ -20,8 +21,8 @@ struct CWindowOptions {
 // Exit code when there is no display to open the window on.
 inline constexpr int kExitNoWindow = 2;
 
-// Opens the window, starts the script named by engine.m_sourcePath with
-// engine.m_args on the script thread and runs until the user closes the
+// Opens the window, starts the script of the options on the script thread
+// and runs until the user closes the
 // window. The process then ends inside this function (exit code 0, or 1 when
 // the PNG cannot be written), without waiting for the script thread, so
 // nothing is destroyed under its feet. It returns only when it could start
@@ -30,4 +31,4 @@ inline constexpr int kExitNoWindow = 2;
 //
 // With QUILLPATH_TICK_STATS=1 in the environment, the number of ticks and
 // their rate are written to standard error when the window closes.
-int RunWindow(CScriptEngine& engine, const CWindowOptions& options);
+int RunWindow(const CWindowOptions& options);

@@ -1,19 +1,16 @@
-// run.cpp: running one script function, statement by statement.
+// run.cpp: the executor: statements, calls and the frame stack.
 //
 // There is no parse tree. Each time the position reaches a statement, its
 // text is searched again: the first "=" before the first "(" makes it an
 // assignment, otherwise the text up to the "(" is a keyword or the name of a
-// script function to call.
+// script function to call. A call pushes a frame and the loop simply goes on
+// in it; the end of a body pops the frame and the caller goes on where it
+// stood, so script recursion never recurses in C++.
+#include "exec/run.h"
+
 #include <cstring>
 
-#include "exec/host.h"
-#include "exec/invocation.h"
-#include "exec/joystick.h"
-#include "expr/operand.h"
-#include "model/functable.h"
-#include "model/numconv.h"
-#include "model/varstore.h"
-#include "script/fatal.h"
+#include "exec/statements.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
@@ -21,26 +18,34 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-// Stores a value the way assignments and argument binding do: integer when
-// the expression is an integer expression, real otherwise.
-void AssignExpression(CScriptEngine& engine, std::string_view name, std::string_view expression) {
-    if (ExpressionKind(engine, expression) == kKindInt)
-        AssignInt(engine, name, TruncateToInt32(engine.Evaluate(expression)));
-    else
-        AssignReal(engine, name, engine.Evaluate(expression));
-}
-
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in.
-void BindParameters(CScriptEngine& engine, std::string_view name, std::string_view argText) {
-    const std::vector<std::string> args = SplitByComma(argText);
-    const int32_t count = FuncParamCount(name);
-    for (int32_t i = 0; i < count; ++i) {
-        if (FuncParamKind(name, i) != 1) continue;  // var parameters are never bound
-        const std::string_view param = FuncParamName(name, i);
-        if (static_cast<size_t>(i) < args.size()) AssignExpression(engine, param, args[i]);
-        else AssignInt(engine, param, 0);
+void BindParameters(CScriptRun& run, const CCallTarget& target, const CArgs& args) {
+    for (size_t i = 0; i < target.params.size(); ++i) {
+        const CParameter& param = target.params[i];
+        if (param.kind != EParamKind::Arg) continue;  // var parameters are never bound
+        if (i < args.size()) run.AssignExpression(param.name, args[i]);
+        else run.AssignInt(param.name, 0);
     }
+}
+
+// Pushes the frame of a call of `name`; `callPos` is where a missing
+// function is reported.
+void EnterFunction(CScriptRun& run, std::string_view name, const CArgs& args, int32_t callPos) {
+    const CCallTarget* target = run.Functions().Find(name);
+    if (!target) {
+        std::string message(kMsgGrammarOpen);
+        message.append(name);
+        message.append(kMsgCloseBracket);
+        run.FailAt(message, callPos);
+    }
+    run.PushFrame(target->bodyStart, target->bodyEnd);
+    BindParameters(run, *target, args);
+}
+
+void CallScriptFunction(CScriptRun& run, std::string_view name, const CArgs& args) {
+    if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
+    EnterFunction(run, name, args, run.Top().m_pos);
 }
 
 inline bool IsStatementFiller(char b) {
@@ -53,96 +58,74 @@ size_t FindByte(std::string_view text, char c, size_t from, size_t to) {
     return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
 }
 
-void RunAssignment(CScriptEngine& engine, int32_t equals) {
-    const std::string_view text = engine.m_text;
+void RunAssignment(CScriptRun& run, int32_t equals) {
+    const std::string_view text = run.Text();
+    CFrame& frame = run.Top();
     const int32_t r = ScanFind(text, ";", equals, kQuoteList, kQuoteList, 0);
-    if (r < 0) ScriptFatal(kMsgNoSemicolon, text, equals);
+    if (r < 0) run.FailAt(kMsgNoSemicolon, equals);
     const int32_t semicolon = equals + r;
-    const std::string_view target = TrimView(text.substr(engine.m_pos, equals - engine.m_pos));
+    const std::string_view target = TrimView(text.substr(frame.m_pos, equals - frame.m_pos));
     const std::string_view expression = TrimView(text.substr(equals + 1, semicolon - equals - 1));
-    // m_pos still points at the statement while the expression is evaluated.
-    AssignExpression(engine, target, expression);
-    engine.m_pos = semicolon + 1;
+    // The position still points at the statement while the expression is evaluated.
+    run.AssignExpression(target, expression);
+    frame.m_pos = semicolon + 1;
 }
 
-void CallScriptFunction(CScriptEngine& caller, std::string_view name, std::string_view argText) {
-    if (caller.m_depth >= kMaxCallDepth) ScriptFatal(kMsgCallTooDeep, caller.m_text, caller.m_pos);
-    CScriptEngine frame;
-    frame.m_depth = caller.m_depth + 1;
-    frame.RunFunction(caller.m_text, name, argText, caller.m_pos);
-}
-
-// The built-in keywords, tried in this order before a script function.
-using CArgs = std::vector<std::string>;
-void Dispatch(CScriptEngine& engine, CInvocation& inv, std::string_view keyword, std::string_view argText) {
-    const CArgs& args = inv.args;
-    if (keyword == "print") RunPrint(engine, args);
-    else if (keyword == "message") RunMessage(engine, args);
-    else if (keyword == "if") RunIf(engine, inv);
-    else if (keyword == "else") RunElse(engine, inv);
-    else if (keyword == "for") RunFor(engine, inv);
-    else if (keyword == "while") RunWhile(engine, inv);
-    else if (keyword == "break") RunBreak(engine, inv);
-    else if (keyword == "wait") RunWait(engine, args);
-    else if (keyword == "penUp") RunPenUp(engine, args);
-    else if (keyword == "penDown") RunPenDown(engine, args);
-    else if (keyword == "setStepSize") RunSetStepSize(engine, args);
-    else if (keyword == "addAngle") RunAddAngle(engine, args);
-    else if (keyword == "joyGetNumDevs") RunJoyGetNumDevs(engine, args);
-    else if (keyword == "joyGetKeyCode") RunJoyGetKeyCode(engine, args);
-    else if (keyword == "plim") RunPlim(engine, args);
-    else CallScriptFunction(engine, keyword, argText);
-}
-
-void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren) {
-    const std::string_view text = engine.m_text;
+void RunKeywordStatement(CScriptRun& run, int32_t paren) {
+    const std::string_view text = run.Text();
+    CFrame& frame = run.Top();
     int32_t close = -1;
-    if (FindMatchingClose(text, "(", ")", engine.m_pos, &close) < 0) ScriptFatal(kMsgNoCloseParen, text, paren);
-    const std::string_view keyword = TrimView(text.substr(engine.m_pos, paren - engine.m_pos));
-    const std::string_view argText = text.substr(paren + 1, close - paren - 1);
-    SplitByComma(argText, inv.args);
-    engine.m_pos = close + 1;
-    Dispatch(engine, inv, keyword, argText);
+    if (FindMatchingClose(text, "(", ")", frame.m_pos, &close) < 0) run.FailAt(kMsgNoCloseParen, paren);
+    const std::string_view keyword = TrimView(text.substr(frame.m_pos, paren - frame.m_pos));
+    CArgs& args = run.StatementArgs();
+    SplitByComma(text.substr(paren + 1, close - paren - 1), args);
+    frame.m_pos = close + 1;
+    if (const CStatementHandler handler = FindBuiltinStatement(keyword)) handler(run, args);
+    else CallScriptFunction(run, keyword, args);
 }
 
-// One statement at m_pos, which holds no filler byte.
-void RunStatement(CScriptEngine& engine, CInvocation& inv) {
-    const std::string_view text = engine.m_text;
-    const size_t from = static_cast<size_t>(engine.m_pos);
+// One statement at the top frame's position, which holds no filler byte.
+void RunStatement(CScriptRun& run) {
+    const std::string_view text = run.Text();
+    const size_t from = static_cast<size_t>(run.Top().m_pos);
     // Only the order of the first "=" and the first "(" matters, so "=" is
     // looked for only up to the "(" unless there is none.
     const size_t paren = FindByte(text, '(', from, text.size());
     const size_t equals = FindByte(text, '=', from, paren == npos ? text.size() : paren);
-    if (equals != npos) RunAssignment(engine, static_cast<int32_t>(equals));
-    else if (paren != npos) RunKeywordStatement(engine, inv, static_cast<int32_t>(paren));
-    else ScriptFatal(kMsgSyntax, text, engine.m_pos);
+    if (equals != npos) RunAssignment(run, static_cast<int32_t>(equals));
+    else if (paren != npos) RunKeywordStatement(run, static_cast<int32_t>(paren));
+    else run.Fail(kMsgSyntax);
+}
+
+// Runs statements until the frame at the current depth reaches the end of
+// its body. That frame stays on the stack; every frame pushed meanwhile is
+// gone again.
+void Execute(CScriptRun& run) {
+    const int32_t base = run.Depth();
+    const int32_t textEnd = run.Text().Size();
+    const std::string_view text = run.Text();
+    for (;;) {
+        CFrame& frame = run.Top();
+        if (!frame.m_loops.empty()) CheckLoopEnd(run);
+        if (frame.m_pos >= frame.m_end || frame.m_pos >= textEnd) {
+            if (run.Depth() == base) return;
+            run.PopFrame();
+            continue;
+        }
+        if (IsStatementFiller(text[frame.m_pos])) {
+            ++frame.m_pos;
+            continue;
+        }
+        RunStatement(run);
+    }
 }
 
 }  // namespace
 
-void CScriptEngine::RunFunction(const CPreparedText& text, std::string_view name, std::string_view argText,
-                                int32_t callPos) {
-    m_text = text;
-    m_pos = FuncBodyStart(name);
-    m_end = FuncBodyEnd(name);
-    if (m_pos < 0) {
-        std::string message(kMsgGrammarOpen);
-        message.append(name);
-        message.append(kMsgCloseBracket);
-        ScriptFatal(message, m_text, callPos);
-    }
-    BindParameters(*this, name, argText);
-
-    CInvocation inv;
-    const std::string_view body = m_text;
-    const int32_t textEnd = static_cast<int32_t>(body.size());
-    for (;;) {
-        if (!inv.LoopStack.empty()) CheckLoopEnd(*this, inv);
-        if (m_pos >= m_end || m_pos >= textEnd) return;
-        if (IsStatementFiller(body[m_pos])) {
-            ++m_pos;
-            continue;
-        }
-        RunStatement(*this, inv);
-    }
+void CScriptRun::RunMain(std::string_view mainArgs) {
+    CArgs& args = StatementArgs();
+    SplitByComma(mainArgs, args);
+    // Call position 0: a script without main reports line 1.
+    EnterFunction(*this, "main", args, 0);
+    Execute(*this);
 }

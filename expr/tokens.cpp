@@ -31,11 +31,12 @@ inline size_t OperatorLength(int32_t index) { return index >= 4 && index <= 6 ? 
 const std::array<int32_t, 256> CharClassTable = MakeCharClassTable();
 
 void TokenizeExpression(std::string_view expression, CTokenList& tokens) {
+    static const CScanList operators(kOperatorList);
     tokens.clear();
     int32_t p = 0;
     for (;;) {
         int32_t index = 0;
-        int32_t d = ScanFind(expression, kOperatorList, p, kQuoteList, kQuoteList, 1, &index);
+        int32_t d = ScanFindAny(expression, operators, p, kQuoteList, kQuoteList, &index);
         if (d < 0) break;
         std::string_view operand = TrimView(expression.substr(static_cast<size_t>(p), static_cast<size_t>(d)));
         if (!operand.empty()) tokens.push_back(operand);
@@ -48,14 +49,7 @@ void TokenizeExpression(std::string_view expression, CTokenList& tokens) {
     if (!rest.empty()) tokens.push_back(rest);
 }
 
-void ToPostfix(std::string_view expression, CTokenList& postfix) {
-    thread_local CTokenList tokens;
-    TokenizeExpression(expression, tokens);
-    TokensToPostfix(tokens, postfix);
-}
-
-void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix) {
-    thread_local CTokenList stack;
+void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix, CTokenList& stack) {
     stack.clear();
     postfix.clear();
     for (std::string_view t : tokens) {
@@ -85,8 +79,8 @@ CTokenList TokenizeExpression(std::string_view expression) {
 }
 
 CTokenList ToPostfix(std::string_view expression) {
-    CTokenList postfix;
-    ToPostfix(expression, postfix);
+    CTokenList postfix, operators;
+    TokensToPostfix(TokenizeExpression(expression), postfix, operators);
     return postfix;
 }
 

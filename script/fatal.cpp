@@ -1,16 +1,7 @@
-// fatal.cpp: the fatal error report.
+// fatal.cpp: composing the report of a script error.
 #include "script/fatal.h"
 
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
-
-#include "script/codepage.h"
 #include "script/messages.h"
-
-namespace {
-std::atomic<FatalReporter> g_fatalReporter{&WriteFatalToStderrAndExit};
-}
 
 int32_t LineNumberAt(std::string_view text, int32_t offset) {
     // Compared unsigned: a negative offset counts every line feed.
@@ -22,44 +13,19 @@ int32_t LineNumberAt(std::string_view text, int32_t offset) {
     return line;
 }
 
-std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
+std::string CScriptError::Text() const {
     std::string shown(message);
-    shown += kMsgLineSuffix;
-    shown += std::to_string(LineNumberAt(text, offset));
+    if (line > 0) {
+        shown += kMsgLineSuffix;
+        shown += std::to_string(line);
+    }
     return shown;
 }
 
-FatalReporter SetFatalReporter(FatalReporter reporter) {
-    return g_fatalReporter.exchange(reporter ? reporter : &WriteFatalToStderrAndExit);
-}
-
-void EndProcess(int exitCode) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    // The other thread may still be running the script or painting, so the
-    // process ends here without destroying the objects it shares.
-    std::_Exit(exitCode);
-}
-
-void WriteFatalToStderr(const std::string& cp932Text) {
-    std::fflush(stdout);
-    std::string line = Cp932ToUtf8(cp932Text);
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fflush(stderr);
-}
-
-void WriteFatalToStderrAndExit(const std::string& cp932Text) {
-    WriteFatalToStderr(cp932Text);
-    EndProcess(1);
-}
-
-void ReportFatalText(const std::string& cp932Text) {
-    g_fatalReporter.load()(cp932Text);
-    // A reporter must not return; if one does, the process still ends.
-    EndProcess(1);
+std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
+    return CScriptError{std::string(message), LineNumberAt(text, offset)}.Text();
 }
 
 void ScriptFatal(std::string_view message, std::string_view text, int32_t offset) {
-    ReportFatalText(FormatFatalText(message, text, offset));
+    throw CScriptError{std::string(message), LineNumberAt(text, offset)};
 }

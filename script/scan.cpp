@@ -5,8 +5,6 @@
 // the text in place, allocate nothing, and never look past the end of the view.
 #include "script/scan.h"
 
-#include <array>
-#include <bitset>
 #include <optional>
 
 namespace {
@@ -39,76 +37,20 @@ Bytes AlternativeAt(Bytes list, int32_t k) {
     return list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
 }
 
-// A comma-separated list prepared for fast testing: the alternatives are cut
-// out once per search (on the stack; lists are short), and the set of their
-// first bytes lets most positions be rejected with one lookup.
-class CAlternatives {
-public:
-    explicit CAlternatives(Bytes list) : m_list(list) {
-        size_t from = 0;
-        for (;;) {
-            size_t comma = list.find(',', from);
-            Bytes alt = list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
-            if (!alt.empty()) m_firstBytes.set(static_cast<unsigned char>(alt[0]));
-            if (m_count < kInline) m_alts[m_count] = alt;
-            ++m_count;
-            if (comma == Bytes::npos) break;
-            from = comma + 1;
-        }
-        if (list.empty()) m_count = 0;
-    }
-
-    // Index (counting empty alternatives) of the first alternative that
-    // matches at p, in list order, or -1.
-    int32_t MatchAt(Bytes text, int32_t p) const {
-        if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
-        for (int32_t i = 0; i < m_count; ++i)
-            if (MatchesAt(text, p, At(i))) return i;
-        return -1;
-    }
-
-    // The i-th alternative; lists longer than the inline part are rare.
-    Bytes At(int32_t i) const { return i < kInline ? m_alts[i] : AlternativeAt(m_list, i); }
-
-    bool Empty() const { return m_list.empty(); }
-
-private:
-    static constexpr int32_t kInline = 24;
-    Bytes m_list;
-    std::array<Bytes, kInline> m_alts{};
-    int32_t m_count = 0;
-    std::bitset<256> m_firstBytes;
-};
-
-// The same few lists (the quote, the operator list, "{,else") are searched
-// with over and over, so each thread keeps its last few lists prepared. An
-// entry is reused only when the bytes are equal, not merely the address.
-// Delimiter lists and pattern lists have caches of their own, so that
-// preparing one never evicts the other while a search holds both.
-enum class CListRole { Delimiters, Patterns };
-
-template <CListRole>
-const CAlternatives& PreparedList(Bytes list) {
-    struct CEntry {
-        std::string bytes;
-        std::optional<CAlternatives> prepared;
-    };
-    constexpr size_t kEntries = 4;
-    thread_local std::array<CEntry, kEntries> cache;
-    thread_local size_t nextVictim = 0;
-    for (CEntry& e : cache)
-        if (e.prepared && e.bytes == list) return *e.prepared;
-    CEntry& e = cache[nextVictim];
-    nextVictim = (nextVictim + 1) % kEntries;
-    e.bytes.assign(list);
-    e.prepared.emplace(Bytes(e.bytes));
-    return *e.prepared;
+// The delimiter list that nearly every search uses, and the empty one,
+// prepared once: they are constant, so every thread may share them.
+const CScanList& PreparedDelimiters(Bytes list, std::optional<CScanList>& local) {
+    static const CScanList quote(kQuoteList);
+    static const CScanList none("");
+    if (list == kQuoteList) return quote;
+    if (list.empty()) return none;
+    return local.emplace(list);
 }
 
 // Skips a delimited region opening at p, if one does. On return p is either
 // unchanged (no region), or on the last byte of the closing delimiter. False
 // when the region runs to the end of the text.
-inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes closeList) {
+inline bool SkipRegion(Bytes text, int32_t& p, const CScanList& open, Bytes closeList) {
     if (open.Empty()) return true;
     int32_t k = open.MatchAt(text, p);
     if (k < 0) return true;
@@ -126,24 +68,66 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
 
 }  // namespace
 
+// ---- CScanList ------------------------------------------------------------------
+
+CScanList::CScanList(std::string_view list) : m_list(list) {
+    size_t from = 0;
+    for (;;) {
+        size_t comma = list.find(',', from);
+        Bytes alt = list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
+        if (!alt.empty()) m_firstBytes.set(static_cast<unsigned char>(alt[0]));
+        if (m_count < kInline) m_alts[m_count] = alt;
+        ++m_count;
+        if (comma == Bytes::npos) break;
+        from = comma + 1;
+    }
+    if (list.empty()) m_count = 0;
+}
+
+int32_t CScanList::MatchAt(std::string_view text, int32_t p) const {
+    if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
+    for (int32_t i = 0; i < m_count; ++i)
+        if (MatchesAt(text, p, At(i))) return i;
+    return -1;
+}
+
+std::string_view CScanList::At(int32_t i) const { return i < kInline ? m_alts[i] : AlternativeAt(m_list, i); }
+
+// ---- searches ------------------------------------------------------------------
+
 int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex) {
-    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
-    const CAlternatives* patterns = alternatives ? &PreparedList<CListRole::Patterns>(pattern) : nullptr;
+    if (alternatives) {
+        const CScanList patterns(pattern);
+        return ScanFindAny(text, patterns, start, openList, closeList, foundIndex);
+    }
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
     const int32_t end = Len(text);
     int32_t p = start;
     for (;;) {
         if (p >= end) return -1;
         if (!SkipRegion(text, p, open, closeList)) return -1;
         if (p >= end) return -1;
-        if (patterns) {
-            const int32_t k = patterns->MatchAt(text, p);
-            if (k >= 0) {
-                if (foundIndex) *foundIndex = k;
-                return p - start;
-            }
-        } else if (MatchesAt(text, p, pattern)) {
+        if (MatchesAt(text, p, pattern)) return p - start;
+        p = StepFrom(text, p);
+    }
+}
+
+int32_t ScanFindAny(std::string_view text, const CScanList& patterns, int32_t start,
+                    std::string_view openList, std::string_view closeList, int32_t* foundIndex) {
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
+    const int32_t end = Len(text);
+    int32_t p = start;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        const int32_t k = patterns.MatchAt(text, p);
+        if (k >= 0) {
+            if (foundIndex) *foundIndex = k;
             return p - start;
         }
         p = StepFrom(text, p);
@@ -153,7 +137,8 @@ int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
 int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
                      int32_t start, std::string_view openList, std::string_view closeList,
                      int32_t* enclosedLength) {
-    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
     const int32_t end = Len(text);
     int32_t p = start;
     uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps

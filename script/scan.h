@@ -8,6 +8,8 @@
 // are given: the end of the view plays the part of the terminating NUL.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,6 +21,31 @@ inline int CharStep(unsigned char b) {
     return ((b >= 0x81 && b <= 0xB0) || b >= 0xDE) ? 2 : 1;
 }
 
+// A comma-separated list of alternatives prepared for fast testing: the
+// alternatives are cut out once, and the set of their first bytes lets most
+// positions be rejected with one lookup. A list the interpreter searches for
+// over and over is prepared once, as a constant, and handed to ScanFindAny.
+class CScanList {
+public:
+    explicit CScanList(std::string_view list);
+
+    // Index (counting empty alternatives) of the first alternative that
+    // matches at p, in list order, or -1.
+    int32_t MatchAt(std::string_view text, int32_t p) const;
+
+    // The i-th alternative; lists longer than the inline part are rare.
+    std::string_view At(int32_t i) const;
+
+    bool Empty() const { return m_list.empty(); }
+
+private:
+    static constexpr int32_t kInline = 24;
+    std::string_view m_list;
+    std::array<std::string_view, kInline> m_alts{};
+    int32_t m_count = 0;
+    std::bitset<256> m_firstBytes;
+};
+
 // Forward search from `start` for `pattern` (or, when `alternatives` is not
 // zero, for the first of the comma-separated alternatives in `pattern`),
 // skipping regions that open with an alternative of `openList` and close with
@@ -28,6 +55,10 @@ inline int CharStep(unsigned char b) {
 int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex = nullptr);
+
+// The alternatives mode of ScanFind with a list prepared in advance.
+int32_t ScanFindAny(std::string_view text, const CScanList& patterns, int32_t start,
+                    std::string_view openList, std::string_view closeList, int32_t* foundIndex);
 
 // Search for `first` and the `second` that balances it. Returns the offset just
 // after the outermost `first`, counted from `start`, or -1; `enclosedLength`

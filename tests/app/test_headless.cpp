@@ -5,18 +5,17 @@
 
 #include "app/headless.h"
 #include "app/worker.h"
-#include "model/varstore.h"
+#include "model/turtle.h"
 
 namespace {
 
 class HeadlessHost : public testing::Test {
 protected:
-    void SetUp() override { g_turtleSnapshot.Reset(); }
-    void TearDown() override { g_turtleSnapshot.Reset(); }
+    CTurtleSnapshot m_turtle;
 };
 
 TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
-    CHeadlessHost host;
+    CHeadlessHost host(m_turtle);
     struct {
         int32_t wait;
         int64_t clock;
@@ -34,60 +33,41 @@ TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
 }
 
 TEST_F(HeadlessHost, StepsUseThePublishedTurtleValues) {
-    CHeadlessHost host;
+    CHeadlessHost host(m_turtle);
     const double startX = host.Canvas().Pose().x;
-    g_turtleSnapshot.Publish("sys_step_size", 64.0);
+    m_turtle.Publish("sys_step_size", 64.0);
     host.Wait(30);
     EXPECT_DOUBLE_EQ(host.Canvas().Pose().x, startX + 3.0);
-    g_turtleSnapshot.Publish("sys_step_size", -32.0);
+    m_turtle.Publish("sys_step_size", -32.0);
     host.Wait(20);
     EXPECT_DOUBLE_EQ(host.Canvas().Pose().x, startX + 2.0);
 }
 
 TEST_F(HeadlessHost, RunEndsRightAfterTheLastAllowedStep) {
-    CHeadlessHost host(3);
+    CHeadlessHost host(m_turtle, 3);
     host.Wait(25);
     EXPECT_EQ(host.Steps(), 2);
     EXPECT_THROW(host.Wait(1000), CHeadlessRunOver);
     EXPECT_EQ(host.Steps(), 3);
 
-    CHeadlessHost exact(2);
+    CHeadlessHost exact(m_turtle, 2);
     EXPECT_THROW(exact.Wait(20), CHeadlessRunOver);
     EXPECT_EQ(exact.Steps(), 2);
 }
 
 TEST_F(HeadlessHost, RemainingStepsAreTakenOnlyUpToTheLimit) {
-    g_turtleSnapshot.Publish("sys_step_size", 64.0);
-    CHeadlessHost limited(5);
+    m_turtle.Publish("sys_step_size", 64.0);
+    CHeadlessHost limited(m_turtle, 5);
     const double startX = limited.Canvas().Pose().x;
     limited.Wait(20);
     limited.TakeRemainingSteps();
     EXPECT_EQ(limited.Steps(), 5);
     EXPECT_DOUBLE_EQ(limited.Canvas().Pose().x, startX + 5.0);
 
-    CHeadlessHost unlimited;
+    CHeadlessHost unlimited(m_turtle);
     unlimited.Wait(20);
     unlimited.TakeRemainingSteps();
     EXPECT_EQ(unlimited.Steps(), 2);
-}
-
-// Recursion that needs far more than a default thread stack: each level keeps
-// a kilobyte live across the call.
-int DeepRecursion(int levels) {
-    volatile char frame[1024];
-    frame[0] = 1;
-    frame[sizeof frame - 1] = 0;
-    if (levels == 0) return frame[0];
-    return DeepRecursion(levels - 1) + frame[0] + frame[sizeof frame - 1];
-}
-
-TEST(WorkerThread, HoldsRecursionBeyondADefaultStack) {
-    CWorkerThread worker;
-    int result = -1;
-    ASSERT_TRUE(worker.Start([&result] { result = DeepRecursion(50000); }));
-    worker.Join();
-    EXPECT_EQ(result, 50001);
-    EXPECT_TRUE(worker.Finished());
 }
 
 TEST(WorkerThread, HandsAnEscapedExceptionToJoin) {
