@@ -95,6 +95,32 @@ std::string_view CScanList::At(int32_t i) const { return i < kInline ? m_alts[i]
 
 // ---- searches ------------------------------------------------------------------
 
+namespace {
+
+// The forward search both forms of ScanFind share: `matchAt(p)` gives the
+// index of what matches at p, or -1. The index goes to `foundIndex`.
+template <typename FMatch>
+int32_t SearchForward(Bytes text, int32_t start, Bytes openList, Bytes closeList, FMatch matchAt,
+                      int32_t* foundIndex) {
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
+    const int32_t end = Len(text);
+    int32_t p = start;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        const int32_t k = matchAt(p);
+        if (k >= 0) {
+            if (foundIndex) *foundIndex = k;
+            return p - start;
+        }
+        p = StepFrom(text, p);
+    }
+}
+
+}  // namespace
+
 int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex) {
@@ -102,36 +128,16 @@ int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
         const CScanList patterns(pattern);
         return ScanFindAny(text, patterns, start, openList, closeList, foundIndex);
     }
-    std::optional<CScanList> localOpen;
-    const CScanList& open = PreparedDelimiters(openList, localOpen);
-    const int32_t end = Len(text);
-    int32_t p = start;
-    for (;;) {
-        if (p >= end) return -1;
-        if (!SkipRegion(text, p, open, closeList)) return -1;
-        if (p >= end) return -1;
-        if (MatchesAt(text, p, pattern)) return p - start;
-        p = StepFrom(text, p);
-    }
+    // Plain mode never writes the index.
+    return SearchForward(
+        text, start, openList, closeList, [&](int32_t p) { return MatchesAt(text, p, pattern) ? 0 : -1; },
+        nullptr);
 }
 
 int32_t ScanFindAny(std::string_view text, const CScanList& patterns, int32_t start,
                     std::string_view openList, std::string_view closeList, int32_t* foundIndex) {
-    std::optional<CScanList> localOpen;
-    const CScanList& open = PreparedDelimiters(openList, localOpen);
-    const int32_t end = Len(text);
-    int32_t p = start;
-    for (;;) {
-        if (p >= end) return -1;
-        if (!SkipRegion(text, p, open, closeList)) return -1;
-        if (p >= end) return -1;
-        const int32_t k = patterns.MatchAt(text, p);
-        if (k >= 0) {
-            if (foundIndex) *foundIndex = k;
-            return p - start;
-        }
-        p = StepFrom(text, p);
-    }
+    return SearchForward(
+        text, start, openList, closeList, [&](int32_t p) { return patterns.MatchAt(text, p); }, foundIndex);
 }
 
 int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
