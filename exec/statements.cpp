@@ -5,6 +5,11 @@
 
 namespace {
 
+struct CBuiltinStatement {
+    std::string_view keyword;
+    CStatementHandler handler;
+};
+
 // In the order they are tried. A keyword is compared whole, so the order
 // decides nothing today; it stays fixed so that it never silently does.
 constexpr std::array<CBuiltinStatement, 15> kBuiltins = {{
@@ -26,8 +31,6 @@ constexpr std::array<CBuiltinStatement, 15> kBuiltins = {{
 }};
 
 }  // namespace
-
-std::span<const CBuiltinStatement> BuiltinStatements() { return kBuiltins; }
 
 CStatementHandler FindBuiltinStatement(std::string_view keyword) {
     for (const CBuiltinStatement& builtin : kBuiltins)

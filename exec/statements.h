@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +16,8 @@ class CScriptRun;
 using CArgs = std::vector<std::string>;
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
-struct CBuiltinStatement {
-    std::string_view keyword;
-    CStatementHandler handler;
-};
-
-// The built-in keywords in the order they are tried, before a script
-// function of the same name.
-std::span<const CBuiltinStatement> BuiltinStatements();
-
-// The handler of `keyword`, or null when it names no built-in statement.
+// The handler of `keyword`, or null when it names no built-in statement. The
+// built-ins are tried before a script function of the same name.
 CStatementHandler FindBuiltinStatement(std::string_view keyword);
 
 // Control statements (control.cpp).
