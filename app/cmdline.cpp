@@ -19,6 +19,24 @@ std::optional<int64_t> ParseTickCount(std::string_view text) {
     return value;
 }
 
+// A word as an error message quotes it: control bytes, a line feed above
+// all, are written as \xNN, so that the message stays one line and a word
+// cannot send escape sequences to the terminal.
+std::string ShownWord(std::string_view word) {
+    std::string shown;
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 0xF];
+    }
+    return shown;
+}
+
 CCommandLine Failure(std::string message) {
     CCommandLine result;
     result.m_action = ECommandAction::Error;
@@ -83,7 +101,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             std::optional<int64_t> count = ParseTickCount(*value);
             if (!count) {
                 return Failure("option --ticks needs a whole number from 1 to 2147483647, not '" +
-                               std::string(*value) + "'");
+                               ShownWord(*value) + "'");
             }
             result.m_ticks = *count;
             continue;
@@ -94,7 +112,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             result.m_pngPath = std::string(*value);
             continue;
         }
-        return Failure("unknown option '" + std::string(word) + "'");
+        return Failure("unknown option '" + ShownWord(word) + "'");
     }
 
     // The window runs in real time until the user closes it; a step count

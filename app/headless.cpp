@@ -8,8 +8,9 @@
 #include "app/report.h"
 #include "exec/run.h"
 
-CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
-    : m_turtle(turtle), m_stepLimit(stepLimit) {}
+CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit, int32_t canvasWidth,
+                             int32_t canvasHeight)
+    : m_turtle(turtle), m_stepLimit(stepLimit), m_canvas(canvasWidth, canvasHeight) {}
 
 void CHeadlessHost::Wait(int32_t milliseconds) {
     const int64_t before = m_clockMs;

@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"TicksWithoutHeadless", {"--ticks", "5", "s.txt"}, "--headless"},
                     CErrorCase{"PngMissing", {"--png"}, "--png"},
                     CErrorCase{"PngEmpty", {"--png="}, "--png"},
-                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"}),
+                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"},
+                    // Control bytes in a quoted word are shown, not sent: the
+                    // line stays one line (a fuzzer's finding).
+                    CErrorCase{"OptionWithLineFeeds", {"--\n\n"}, "'--\\x0A\\x0A'"},
+                    CErrorCase{"TicksWithEscape", {"--ticks=\x1B[2J"}, "'\\x1B[2J'"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {

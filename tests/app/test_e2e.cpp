@@ -1,6 +1,10 @@
 // End-to-end tests: the program run headless on small scripts, with its
 // standard output, standard error and exit code compared exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <optional>
 #include <ostream>
@@ -837,6 +841,39 @@ TEST(HeadlessPicture, UnwritablePngIsAnError) {
         RunQuillpath({"--headless", "--png", "no/such/dir/out.png", "s.txt"}, dir.Path());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "quillpath: cannot write the PNG file 'no/such/dir/out.png'\n");
+}
+
+// ---------------------------------------------------------------------------
+// Script paths that are not ordinary files
+
+// Offsets into a script are signed 32-bit: from 2 GiB on, a script is refused
+// as unreadable, a regular file by its size and a stream once it has
+// delivered that much. /dev/zero is such a stream; its zeros are counted, not
+// kept.
+TEST(HeadlessLimits, TwoGiBOrMoreIsUnreadable) {
+    CTempDir dir;
+    dir.Write("big.txt", "@main(){}");
+    std::filesystem::resize_file(dir.File("big.txt"), std::uintmax_t{1} << 31);  // sparse
+    for (const char* path : {"big.txt", "/dev/zero"}) {
+        const CProcessResult run = RunQuillpath({"--headless", path}, dir.Path());
+        ASSERT_FALSE(run.timedOut) << path;
+        EXPECT_EQ(run.err, "ソースファイルが読み込めません\n") << path;
+        EXPECT_EQ(run.exitCode, 1) << path;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_LT(run.maxRssKb, 64 * 1024) << path << ": peak resident memory in KiB";
+#endif
+    }
+}
+
+// A FIFO nobody writes to does not keep the program waiting: it reads as an
+// empty script.
+TEST(HeadlessLimits, FifoWithoutWriterIsAnEmptyScript) {
+    CTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    const CProcessResult run = RunQuillpath({"--headless", "fifo"}, dir.Path(), 10);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.err, "文法が間違っています「main」:  行数=1\n");
+    EXPECT_EQ(run.exitCode, 1);
 }
 
 // ---------------------------------------------------------------------------
