@@ -8,8 +8,6 @@
 // stood, so script recursion never recurses in C++.
 #include "exec/run.h"
 
-#include <cstring>
-
 #include "exec/statements.h"
 #include "script/messages.h"
 #include "script/scan.h"
@@ -52,10 +50,15 @@ inline bool IsStatementFiller(char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
 }
 
-// Offset of the first byte `c` in text[from, to), or npos.
-size_t FindByte(std::string_view text, char c, size_t from, size_t to) {
-    const void* hit = std::memchr(text.data() + from, c, to - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+// Offset of the first "=" or "(" at or after `from`, or npos. The search
+// stops at the nearer of the two, so each statement costs what its own text
+// costs: looking for the "(" first would scan to the end of a script whose
+// remaining statements are all assignments, once per statement.
+size_t FindEqualsOrParen(std::string_view text, size_t from) {
+    for (size_t p = from; p < text.size(); ++p) {
+        if (text[p] == '=' || text[p] == '(') return p;
+    }
+    return npos;
 }
 
 void RunAssignment(CScriptRun& run, int32_t equals) {
@@ -89,13 +92,11 @@ void RunStatement(CScriptRun& run) {
     run.SpendStatement();
     const std::string_view text = run.Text();
     const size_t from = static_cast<size_t>(run.Top().m_pos);
-    // Only the order of the first "=" and the first "(" matters, so "=" is
-    // looked for only up to the "(" unless there is none.
-    const size_t paren = FindByte(text, '(', from, text.size());
-    const size_t equals = FindByte(text, '=', from, paren == npos ? text.size() : paren);
-    if (equals != npos) RunAssignment(run, static_cast<int32_t>(equals));
-    else if (paren != npos) RunKeywordStatement(run, static_cast<int32_t>(paren));
-    else run.Fail(kMsgSyntax);
+    // Only the order of the first "=" and the first "(" matters.
+    const size_t first = FindEqualsOrParen(text, from);
+    if (first == npos) run.Fail(kMsgSyntax);
+    if (text[first] == '=') RunAssignment(run, static_cast<int32_t>(first));
+    else RunKeywordStatement(run, static_cast<int32_t>(first));
 }
 
 // Runs statements until the frame at the current depth reaches the end of

@@ -876,6 +876,26 @@ TEST(HeadlessLimits, FifoWithoutWriterIsAnEmptyScript) {
     EXPECT_EQ(run.exitCode, 1);
 }
 
+// A long script of assignments runs in time proportional to its length: a
+// statement looks no further than its own "=" or "(" (it once looked for the
+// next "(" first, to the end of the script, which made 100 MB of assignments
+// run for hours). 16 MB take about two seconds; the quadratic search took
+// minutes.
+TEST(HeadlessLimits, LongScriptOfAssignmentsRunsInLinearTime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a timing bound; measured in the plain build";
+#endif
+    std::string script = "@main() {\n";
+    while (script.size() < 16 * 1024 * 1024) script += "  x = x + 1;\n";
+    script += "  print(x);\n}\n";
+    CTempDir dir;
+    dir.Write("s.txt", script);
+    const CProcessResult run = RunQuillpath({"--headless", "s.txt"}, dir.Path(), 30);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.out, "1.29056e+006\n");  // 1,290,555 assignments
+    EXPECT_EQ(run.exitCode, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Memory of a deep recursion over a large script
 
