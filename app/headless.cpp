@@ -8,6 +8,7 @@
 #include "app/worker.h"
 #include "model/varstore.h"
 #include "script/driver.h"
+#include "script/fatal.h"
 
 CHeadlessHost::CHeadlessHost(int64_t stepLimit) : m_stepLimit(stepLimit) {}
 
@@ -25,6 +26,10 @@ void CHeadlessHost::TakeRemainingSteps() {
     while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
 }
 
+void CHeadlessHost::TakeSteps(int64_t count) {
+    for (; count > 0 && !LimitReached(); --count) TakeStep();
+}
+
 const CPixelBuffer& CHeadlessHost::Frame() {
     m_canvas.ComposeFrame();
     return m_canvas.Frame();
@@ -37,9 +42,31 @@ void CHeadlessHost::TakeStep() {
     ++m_steps;
 }
 
+namespace {
+
+// What the fatal reporter needs of the run in progress. The reporter runs on
+// the script thread, the only one that moves the turtle in a headless run, so
+// the canvas stands still while it is saved.
+struct CHeadlessRun {
+    CHeadlessHost* host = nullptr;
+    const CCommandLine* options = nullptr;
+};
+CHeadlessRun g_run;
+
+[[noreturn]] void ReportFatalAndSaveFrame(const std::string& cp932Text) {
+    WriteFatalToStderr(cp932Text);
+    const std::string& png = g_run.options->m_pngPath;
+    if (!png.empty()) SaveFramePng(png, g_run.host->Frame(), g_run.options->m_sourcePath);
+    EndProcess(1);
+}
+
+}  // namespace
+
 int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
     CHeadlessHost host(options.HasTicks() ? options.m_ticks : -1);
     SetScriptHost(&host);
+    g_run = {&host, &options};
+    const FatalReporter previousReporter = SetFatalReporter(&ReportFatalAndSaveFrame);
     // Joysticks work without a window; without a joystick subsystem the
     // script's queries answer "no driver".
     SdlJoysticks().Open();
@@ -53,19 +80,18 @@ int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
             // over, and the script simply stops where it stands.
         }
     });
+    if (started) worker.Join();
+    SetFatalReporter(previousReporter);
+    SetScriptHost(nullptr);
+    g_run = {};
     if (!started) {
-        SetScriptHost(nullptr);
         std::fputs("quillpath: cannot start the script thread\n", stderr);
         return 1;
     }
-    worker.Join();
-    SetScriptHost(nullptr);
 
     host.TakeRemainingSteps();
-    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Frame())) {
-        std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
-                     options.m_pngPath.c_str());
+    if (!options.m_pngPath.empty() &&
+        !SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath))
         return 1;
-    }
     return 0;
 }

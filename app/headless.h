@@ -32,17 +32,22 @@ public:
 
     // After the script has ended: the steps still missing up to the limit.
     void TakeRemainingSteps();
+    // Up to `count` steps more, never beyond the limit.
+    void TakeSteps(int64_t count);
 
     int64_t ClockMs() const { return m_clockMs; }
     int64_t Steps() const { return m_steps; }
+    bool LimitReached() const { return m_stepLimit >= 0 && m_steps >= m_stepLimit; }
     const CTurtleCanvas& Canvas() const { return m_canvas; }
     // The frame the window would show after the last step.
     const CPixelBuffer& Frame();
 
-private:
-    void TakeStep();
-    bool LimitReached() const { return m_stepLimit >= 0 && m_steps >= m_stepLimit; }
+protected:
+    // One turtle step from the published turtle values. The window's paced
+    // clock adds its timing and locking around it.
+    virtual void TakeStep();
 
+private:
     int64_t m_stepLimit;
     int64_t m_clockMs = 0;
     int64_t m_steps = 0;
@@ -52,5 +57,6 @@ private:
 // Runs the script named by engine.m_sourcePath with engine.m_args on a
 // worker thread and returns the program's exit code once the run is over
 // (0, or 1 when the PNG cannot be written). A script error never returns
-// here: the fatal report ends the process with exit code 1.
+// here: the fatal report writes the PNG, with the frame as it stood at the
+// error, and ends the process with exit code 1.
 int RunHeadless(CScriptEngine& engine, const CCommandLine& options);

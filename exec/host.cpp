@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "script/streams.h"
+
 namespace {
 CScriptHost g_defaultHost;
 CScriptHost* g_host = &g_defaultHost;
@@ -14,7 +16,7 @@ void CScriptHost::Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, b
 
 void CScriptHost::EndLine() {
     std::fputc('\n', stdout);
-    std::fflush(stdout);
+    FlushScriptOutput();
 }
 
 void CScriptHost::Wait(int32_t milliseconds) {

@@ -7,6 +7,7 @@
 
 #include "script/codepage.h"
 #include "script/messages.h"
+#include "script/streams.h"
 
 namespace {
 std::atomic<FatalReporter> g_fatalReporter{&WriteFatalToStderrAndExit};
@@ -34,11 +35,10 @@ FatalReporter SetFatalReporter(FatalReporter reporter) {
 }
 
 void EndProcess(int exitCode) {
-    std::fflush(stdout);
-    std::fflush(stderr);
+    const int code = ExitCodeAfterFlush(exitCode);
     // The other thread may still be running the script or painting, so the
     // process ends here without destroying the objects it shares.
-    std::_Exit(exitCode);
+    std::_Exit(code);
 }
 
 void WriteFatalToStderr(const std::string& cp932Text) {

@@ -33,7 +33,8 @@ void WriteFatalToStderr(const std::string& cp932Text);
 [[noreturn]] void WriteFatalToStderrAndExit(const std::string& cp932Text);
 
 // Flushes the standard streams and ends the process at once, without running
-// static destructors that the other thread may still be using.
+// static destructors that the other thread may still be using. Lost output
+// turns exit code 0 into 1 (streams.h).
 [[noreturn]] void EndProcess(int exitCode);
 
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);
