@@ -220,12 +220,15 @@ protected:
         }
         m_server.emplace(ServerOptions());
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+        if (!ServerHasBoxFonts()) return;
         ASSERT_FALSE(Run(std::string("xlsfonts -fn '") + kMessageBoxFontPattern + "'").empty())
             << "the X server has no core fonts, so no message box can show "
                "(Debian package xfonts-base; tools/packages lists it)";
     }
 
     virtual std::vector<std::string> ServerOptions() const { return {}; }
+    // False for a server started without the fonts on purpose.
+    virtual bool ServerHasBoxFonts() const { return true; }
 
     std::string File(const std::string& name) const { return m_dir.File(name); }
 
@@ -483,6 +486,7 @@ TEST_F(WindowTest, TitleSaysHowTheScriptStands) {
 class WindowWithoutBoxTest : public WindowTest {
 protected:
     std::vector<std::string> ServerOptions() const override { return {"-fp", "built-ins"}; }
+    bool ServerHasBoxFonts() const override { return false; }
 };
 
 TEST_F(WindowWithoutBoxTest, ErrorStaysInTheTitleUntilTheWindowCloses) {
