@@ -25,6 +25,10 @@ void CHeadlessHost::TakeRemainingSteps() {
     while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
 }
 
+void CHeadlessHost::TakeSteps(int64_t count) {
+    for (; count > 0 && !LimitReached(); --count) TakeStep();
+}
+
 const CPixelBuffer& CHeadlessHost::Frame() {
     m_canvas.ComposeFrame();
     return m_canvas.Frame();
@@ -56,14 +60,14 @@ int RunHeadless(const CCommandLine& options) {
     }
     if (error) {
         WriteScriptErrorToStderr(*error);
+        // The picture shows the frame as it stood at the error.
+        if (!options.m_pngPath.empty()) SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
         return kExitScriptError;
     }
 
     host.TakeRemainingSteps();
-    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Frame())) {
-        std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
-                     options.m_pngPath.c_str());
+    if (!options.m_pngPath.empty() &&
+        !SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath))
         return 1;
-    }
     return 0;
 }

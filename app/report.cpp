@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/streams.h"
 #include "script/codepage.h"
 
 void WriteScriptErrorToStderr(const CScriptError& error) {
@@ -15,9 +16,8 @@ void WriteScriptErrorToStderr(const CScriptError& error) {
 }
 
 void EndProcess(int exitCode) {
-    std::fflush(stdout);
-    std::fflush(stderr);
+    const int code = ExitCodeAfterFlush(exitCode);
     // The other thread may still be running the script or painting, so the
     // process ends here without destroying the objects it shares.
-    std::_Exit(exitCode);
+    std::_Exit(code);
 }
