@@ -7,7 +7,6 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "script/codepage.h"
 #include "script/fatal.h"
 
 namespace {
@@ -28,8 +27,8 @@ void DieWithParent() {
 
 }  // namespace
 
-void ReportFatalInMessageBox(const std::string& cp932Text) {
-    WriteFatalToStderr(cp932Text);
+void ReportFatalInMessageBox(const std::string& utf8Text) {
+    WriteFatalToStderr(utf8Text);
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown the report on standard error has to do.
     //
@@ -39,8 +38,7 @@ void ReportFatalInMessageBox(const std::string& cp932Text) {
     // this thread only waits for that child. Around it SDL also resets some
     // keyboard and cursor state of its own from this thread; the process ends
     // as soon as the box is closed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, Cp932ToUtf8(cp932Text).c_str(),
-                             nullptr);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(), nullptr);
     EndProcess(1);
 }
 

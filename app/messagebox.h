@@ -15,5 +15,5 @@
 // leaves no box behind.
 void InstallMessageBoxFatalReporter();
 
-// The reporter itself: the CP932 text of the report.
-[[noreturn]] void ReportFatalInMessageBox(const std::string& cp932Text);
+// The reporter itself: the UTF-8 text of the report.
+[[noreturn]] void ReportFatalInMessageBox(const std::string& utf8Text);

@@ -18,6 +18,7 @@ struct CRunCase {
     bool headless;
     int64_t ticks;
     std::string png;
+    EEncodingChoice encoding = EEncodingChoice::Auto;
 };
 
 class CommandLineRun : public testing::TestWithParam<CRunCase> {};
@@ -31,6 +32,7 @@ TEST_P(CommandLineRun, GivesScriptArgumentsAndOptions) {
     EXPECT_EQ(line.m_headless, c.headless);
     EXPECT_EQ(line.m_ticks, c.ticks);
     EXPECT_EQ(line.m_pngPath, c.png);
+    EXPECT_EQ(line.m_encoding, c.encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
         CRunCase{"PngValueMayLookLikeAnOption", {"--png", "--x.png"}, "test.txt", "", false, -1,
                  "--x.png"},
         CRunCase{"LargestTickCount", {"--headless", "--ticks", "2147483647"}, "test.txt", "",
-                 true, 2147483647, ""}),
+                 true, 2147483647, ""},
+        CRunCase{"EncodingUtf8", {"--encoding", "utf-8", "s.txt"}, "s.txt", "", false, -1, "",
+                 EEncodingChoice::Utf8},
+        CRunCase{"EncodingCp932AfterEquals", {"--encoding=cp932", "s.txt"}, "s.txt", "", false, -1,
+                 "", EEncodingChoice::Cp932},
+        CRunCase{"EncodingAutoLastOneWins", {"--encoding=cp932", "--encoding", "auto"}, "test.txt",
+                 "", false, -1, "", EEncodingChoice::Auto}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
 
 struct CErrorCase {
@@ -92,7 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"TicksWithoutHeadless", {"--ticks", "5", "s.txt"}, "--headless"},
                     CErrorCase{"PngMissing", {"--png"}, "--png"},
                     CErrorCase{"PngEmpty", {"--png="}, "--png"},
-                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"}),
+                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"},
+                    CErrorCase{"EncodingUnknown", {"--encoding", "sjis", "s.txt"}, "'sjis'"},
+                    CErrorCase{"EncodingNamesAreExact", {"--encoding=UTF-8"}, "'UTF-8'"},
+                    CErrorCase{"EncodingEmpty", {"--encoding="}, "''"},
+                    CErrorCase{"EncodingMissing", {"--encoding"}, "--encoding"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {
