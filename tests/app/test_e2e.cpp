@@ -714,6 +714,12 @@ CScriptCase{
     .words = {"--encoding", "latin1", "s.txt"},
 },
 CScriptCase{
+    .name = "Utf8ExampleRuns",
+    .script = "",
+    .out = "星を描きます。\n描いた辺の数：\n5\nできあがり！\n",
+    .words = {QP_SOURCE_DIR "/examples/star_utf8.txt"},
+},
+CScriptCase{
     // What a code-page script writes is readable on a UTF-8 terminal.
     .name = "CodePageScriptWritesUtf8",
     .script = "@main() {\n  message(\x82\xB1\x82\xF1);\n  \x8A\xD6\x90\x94();\n}\n",
