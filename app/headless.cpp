@@ -53,8 +53,8 @@ struct CHeadlessRun {
 };
 CHeadlessRun g_run;
 
-[[noreturn]] void ReportFatalAndSaveFrame(const std::string& cp932Text) {
-    WriteFatalToStderr(cp932Text);
+[[noreturn]] void ReportFatalAndSaveFrame(const std::string& utf8Text) {
+    WriteFatalToStderr(utf8Text);
     const std::string& png = g_run.options->m_pngPath;
     if (!png.empty()) SaveFramePng(png, g_run.host->Frame(), g_run.options->m_sourcePath);
     EndProcess(1);

@@ -42,6 +42,7 @@ int Run(int argc, char** argv) {
     // Written before the script thread starts and never again.
     g_engine.m_sourcePath = options.m_sourcePath;
     g_engine.m_args = options.m_args;
+    g_engine.m_encodingChoice = options.m_encoding;
 
     if (options.m_headless) return RunHeadless(g_engine, options);
     return RunWindow(g_engine, options);

@@ -220,7 +220,7 @@ public:
     // Script thread, on a script error: records it and writes the report to
     // standard error. False when the program is already ending, too late
     // for the report to change its exit code: then nothing is reported.
-    bool ScriptFailed(const std::string& cp932Text);
+    bool ScriptFailed(const std::string& utf8Text);
 
     // Script thread: the user closed the error box, and the program ends.
     void RequestEnd() { m_endRequested.store(true); }
@@ -267,11 +267,11 @@ CQuillpathDlg* g_dialog = nullptr;
 }
 
 // The fatal reporter of window mode, on the script thread.
-[[noreturn]] void ReportFatalInWindow(const std::string& cp932Text) {
+[[noreturn]] void ReportFatalInWindow(const std::string& utf8Text) {
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown, the title and standard error have to do, and the
     // program ends when the user closes the window.
-    if (g_dialog->ScriptFailed(cp932Text) && ShowErrorBox(Cp932ToUtf8(cp932Text)))
+    if (g_dialog->ScriptFailed(utf8Text) && ShowErrorBox(utf8Text))
         g_dialog->RequestEnd();
     WaitForTheEnd();
 }
@@ -377,12 +377,12 @@ bool CQuillpathDlg::StartScript(CScriptEngine& engine) {
     });
 }
 
-bool CQuillpathDlg::ScriptFailed(const std::string& cp932Text) {
+bool CQuillpathDlg::ScriptFailed(const std::string& utf8Text) {
     std::lock_guard lock(m_outcomeMutex);
     if (m_ending) return false;
     m_failed = true;
-    m_errorText = cp932Text;
-    WriteFatalToStderr(cp932Text);
+    m_errorText = utf8Text;
+    WriteFatalToStderr(utf8Text);
     return true;
 }
 
@@ -433,7 +433,7 @@ void CQuillpathDlg::ShowTitle(EScriptState state) {
             break;
         case EScriptState::Failed: {
             std::lock_guard lock(m_outcomeMutex);
-            title = "Quillpath - stopped on an error: " + Cp932ToUtf8(m_errorText);
+            title = "Quillpath - stopped on an error: " + m_errorText;
             break;
         }
     }

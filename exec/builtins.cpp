@@ -11,6 +11,7 @@
 #include "expr/operand.h"
 #include "model/numconv.h"
 #include "model/varstore.h"
+#include "script/codepage.h"
 
 namespace {
 using CArgs = std::vector<std::string>;
@@ -64,10 +65,14 @@ void RunPrint(CScriptEngine& engine, const CArgs& args) {
     host.EndLine();
 }
 
-// The argument texts as written (trimmed by the split), not evaluated.
-void RunMessage(CScriptEngine&, const CArgs& args) {
+// The argument texts as written (trimmed by the split), not evaluated. The
+// line is made UTF-8 as a whole: its bytes are those a code-page terminal
+// would have shown as one line.
+void RunMessage(CScriptEngine& engine, const CArgs& args) {
+    std::string line;
+    for (const std::string& arg : args) line += arg;
     CScriptHost& host = ScriptHost();
-    for (const std::string& arg : args) host.Write(arg);
+    host.Write(ScriptTextToUtf8(line, engine.m_text.Encoding()));
     host.EndLine();
 }
 

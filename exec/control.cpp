@@ -27,16 +27,15 @@ inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 // first anywhere after the statement (the letters else inside a longer name
 // count too).
 void SkipBranch(CScriptEngine& engine) {
-    const std::string_view text = engine.m_text;
     int32_t which = 0;
-    const int32_t r = ScanFind(text, "{,else", engine.m_pos, kQuoteList, kQuoteList, 1, &which);
+    const int32_t r = ScanFind(engine.m_text, "{,else", engine.m_pos, kQuoteList, kQuoteList, 1, &which);
     if (r < 0) Fail(engine, kMsgNoBracePair);
     if (which == 1) {
         engine.m_pos += r;
         return;
     }
     int32_t close = -1;
-    if (FindMatchingClose(text, "{", "}", engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
+    if (FindMatchingClose(engine.m_text, "{", "}", engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
     engine.m_pos = close + 1;
 }
 

@@ -55,7 +55,7 @@ size_t FindByte(std::string_view text, char c, size_t from, size_t to) {
 
 void RunAssignment(CScriptEngine& engine, int32_t equals) {
     const std::string_view text = engine.m_text;
-    const int32_t r = ScanFind(text, ";", equals, kQuoteList, kQuoteList, 0);
+    const int32_t r = ScanFind(engine.m_text, ";", equals, kQuoteList, kQuoteList, 0);
     if (r < 0) ScriptFatal(kMsgNoSemicolon, text, equals);
     const int32_t semicolon = equals + r;
     const std::string_view target = TrimView(text.substr(engine.m_pos, equals - engine.m_pos));
@@ -97,7 +97,8 @@ void Dispatch(CScriptEngine& engine, CInvocation& inv, std::string_view keyword,
 void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren) {
     const std::string_view text = engine.m_text;
     int32_t close = -1;
-    if (FindMatchingClose(text, "(", ")", engine.m_pos, &close) < 0) ScriptFatal(kMsgNoCloseParen, text, paren);
+    if (FindMatchingClose(engine.m_text, "(", ")", engine.m_pos, &close) < 0)
+        ScriptFatal(kMsgNoCloseParen, text, paren);
     const std::string_view keyword = TrimView(text.substr(engine.m_pos, paren - engine.m_pos));
     const std::string_view argText = text.substr(paren + 1, close - paren - 1);
     SplitByComma(argText, inv.args);
@@ -125,12 +126,7 @@ void CScriptEngine::RunFunction(const CPreparedText& text, std::string_view name
     m_text = text;
     m_pos = FuncBodyStart(name);
     m_end = FuncBodyEnd(name);
-    if (m_pos < 0) {
-        std::string message(kMsgGrammarOpen);
-        message.append(name);
-        message.append(kMsgCloseBracket);
-        ScriptFatal(message, m_text, callPos);
-    }
+    if (m_pos < 0) ScriptFatalQuoting(kMsgGrammarOpen, name, m_text, callPos);
     BindParameters(*this, name, argText);
 
     CInvocation inv;

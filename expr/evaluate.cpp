@@ -106,7 +106,7 @@ double CScriptEngine::Evaluate(std::string_view expression) {
     thread_local CTokenList postfix;
     thread_local std::vector<double> stack;
 
-    TokenizeExpression(expression, tokens);
+    TokenizeExpression({expression, m_text.Encoding()}, tokens);
     const bool integerMode = ExpressionKindOfTokens(*this, expression, tokens) == kKindInt;
     TokensToPostfix(tokens, postfix);
 

@@ -74,7 +74,7 @@ int32_t ExpressionKindOfTokens(const CScriptEngine& engine, std::string_view exp
 
 int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression) {
     thread_local CTokenList tokens;
-    TokenizeExpression(expression, tokens);
+    TokenizeExpression({expression, engine.m_text.Encoding()}, tokens);
     return ExpressionKindOfTokens(engine, expression, tokens);
 }
 

@@ -30,12 +30,13 @@ inline size_t OperatorLength(int32_t index) { return index >= 4 && index <= 6 ? 
 
 const std::array<int32_t, 256> CharClassTable = MakeCharClassTable();
 
-void TokenizeExpression(std::string_view expression, CTokenList& tokens) {
+void TokenizeExpression(const CTextView& text, CTokenList& tokens) {
+    const std::string_view expression = text.m_bytes;
     tokens.clear();
     int32_t p = 0;
     for (;;) {
         int32_t index = 0;
-        int32_t d = ScanFind(expression, kOperatorList, p, kQuoteList, kQuoteList, 1, &index);
+        int32_t d = ScanFind(text, kOperatorList, p, kQuoteList, kQuoteList, 1, &index);
         if (d < 0) break;
         std::string_view operand = TrimView(expression.substr(static_cast<size_t>(p), static_cast<size_t>(d)));
         if (!operand.empty()) tokens.push_back(operand);
@@ -48,7 +49,7 @@ void TokenizeExpression(std::string_view expression, CTokenList& tokens) {
     if (!rest.empty()) tokens.push_back(rest);
 }
 
-void ToPostfix(std::string_view expression, CTokenList& postfix) {
+void ToPostfix(const CTextView& expression, CTokenList& postfix) {
     thread_local CTokenList tokens;
     TokenizeExpression(expression, tokens);
     TokensToPostfix(tokens, postfix);
@@ -78,13 +79,13 @@ void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix) {
     }
 }
 
-CTokenList TokenizeExpression(std::string_view expression) {
+CTokenList TokenizeExpression(const CTextView& expression) {
     CTokenList tokens;
     TokenizeExpression(expression, tokens);
     return tokens;
 }
 
-CTokenList ToPostfix(std::string_view expression) {
+CTokenList ToPostfix(const CTextView& expression) {
     CTokenList postfix;
     ToPostfix(expression, postfix);
     return postfix;

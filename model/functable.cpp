@@ -36,11 +36,12 @@ const CEntries* FindEntries(std::string_view name) {
     return it == g_funcIndex.end() ? nullptr : &it->second;
 }
 
-void RecordHeaders(std::string_view text, std::vector<std::string>& paramLists) {
+void RecordHeaders(const CTextView& script, std::vector<std::string>& paramLists) {
+    const std::string_view text = script.m_bytes;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
-        const int32_t r = ScanFindPair(text, "@", "(", searchStart, "{", "}", &nameLength);
+        const int32_t r = ScanFindPair(script, "@", "(", searchStart, "{", "}", &nameLength);
         if (r < 0) return;
         const int32_t nameAt = searchStart + r;
         g_funcNames.push_back(TrimSpace(text.substr(nameAt, nameLength)));
@@ -52,7 +53,7 @@ void RecordHeaders(std::string_view text, std::vector<std::string>& paramLists) 
         g_funcParamListAt.push_back(searchStart);
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = FindMatchingClose(text, "{", "}", searchStart, &bodyEnd);
+        const int32_t bodyOpen = FindMatchingClose(script, "{", "}", searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
         g_funcBodyStart.push_back(bodyOpen + 1);
         g_funcBodyEnd.push_back(bodyEnd);
@@ -61,14 +62,11 @@ void RecordHeaders(std::string_view text, std::vector<std::string>& paramLists) 
     }
 }
 
-[[noreturn]] void ParamTypeError(std::string_view inBrackets, std::string_view text, int32_t at) {
-    std::string message(kMsgParamTypeOpen);
-    message.append(inBrackets);
-    message.append(kMsgCloseBracket);
-    ScriptFatal(message, text, at);
+[[noreturn]] void ParamTypeError(std::string_view inBrackets, const CTextView& text, int32_t at) {
+    ScriptFatalQuoting(kMsgParamTypeOpen, inBrackets, text, at);
 }
 
-void RecordParameters(std::string_view text, size_t function, const std::string& paramList) {
+void RecordParameters(const CTextView& text, size_t function, const std::string& paramList) {
     const int32_t at = g_funcParamListAt[function];
     for (const std::string& piece : SplitByComma(paramList)) {
         const size_t blank = piece.find(' ');  // only a blank separates type and name
@@ -96,7 +94,7 @@ void ClearFunctionTable() {
     g_funcIndex.clear();
 }
 
-void BuildFunctionTable(std::string_view text) {
+void BuildFunctionTable(const CTextView& text) {
     ClearFunctionTable();
     std::vector<std::string> paramLists;
     RecordHeaders(text, paramLists);

@@ -39,7 +39,7 @@ int32_t DeclareOne(const CPreparedText& prepared, CScriptEngine& engine, int32_t
     if (equalsAt == std::string_view::npos) ScriptFatal(kMsgGrammar, text, p);
     const int32_t equals = static_cast<int32_t>(equalsAt);
     const std::string_view name = TrimView(text.substr(p, equals - p));
-    const int32_t r = ScanFind(text, ";", equals + 1, kQuoteList, kQuoteList, 0);
+    const int32_t r = ScanFind(prepared, ";", equals + 1, kQuoteList, kQuoteList, 0);
     if (r < 0) ScriptFatal(kMsgNoSemicolon, text, equals + 1);
     const int32_t semicolon = equals + 1 + r;
     const std::string_view expression = text.substr(equals + 1, semicolon - equals - 1);
@@ -69,7 +69,7 @@ void DeclareGlobals(const CPreparedText& prepared, CScriptEngine& engine) {
             ++p;
         } else if (b == '@') {
             int32_t close = -1;
-            if (FindMatchingClose(text, "{", "}", p, &close) < 0) ScriptFatal(kMsgGrammar, text, p);
+            if (FindMatchingClose(prepared, "{", "}", p, &close) < 0) ScriptFatal(kMsgGrammar, text, p);
             p = close + 1;
         } else {
             p = DeclareOne(prepared, engine, p);

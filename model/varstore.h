@@ -80,6 +80,7 @@ public:
     int32_t m_end = 0;        // the "}" closing the running function's body
     std::string m_sourcePath;
     std::string m_args;
+    EEncodingChoice m_encodingChoice = EEncodingChoice::Auto;  // how m_sourcePath is read
 
     // Runs function `name` of `text` on this engine (exec/run.cpp).
     void RunFunction(const CPreparedText& text, std::string_view name, std::string_view argText,

@@ -1,4 +1,4 @@
-// codepage.cpp: CP932 to UTF-8 for messages shown on a UTF-8 system.
+// codepage.cpp: CP932 and script text to UTF-8 for output.
 #include "script/codepage.h"
 
 #include <cerrno>
@@ -16,28 +16,69 @@ std::string AsciiOnly(std::string_view in) {
     }
     return out;
 }
+
+// message may run in a loop: each thread opens its converter once and
+// keeps it.
+class CCp932Converter {
+public:
+    CCp932Converter() : m_cd(iconv_open("UTF-8", "CP932")) {}
+    ~CCp932Converter() {
+        if (Usable()) iconv_close(m_cd);
+    }
+    CCp932Converter(const CCp932Converter&) = delete;
+    CCp932Converter& operator=(const CCp932Converter&) = delete;
+
+    bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    std::string Convert(std::string_view cp932) {
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+        std::string out;
+        char buffer[256];
+        char* in = const_cast<char*>(cp932.data());
+        size_t inLeft = cp932.size();
+        while (inLeft > 0) {
+            char* outPtr = buffer;
+            size_t outLeft = sizeof buffer;
+            size_t r = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+            out.append(buffer, static_cast<size_t>(outPtr - buffer));
+            if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+                // An invalid or truncated sequence: replace one byte and go on.
+                out += kReplacement;
+                ++in;
+                --inLeft;
+            }
+        }
+        return out;
+    }
+
+private:
+    iconv_t m_cd;
+};
 }  // namespace
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-    iconv_t cd = iconv_open("UTF-8", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return AsciiOnly(cp932);
+    if (IsAscii(cp932)) return std::string(cp932);
+    thread_local CCp932Converter converter;
+    if (!converter.Usable()) return AsciiOnly(cp932);
+    return converter.Convert(cp932);
+}
 
+std::string Utf8Sanitized(std::string_view bytes) {
+    if (IsValidUtf8(bytes)) return std::string(bytes);
     std::string out;
-    char buffer[256];
-    char* in = const_cast<char*>(cp932.data());
-    size_t inLeft = cp932.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or truncated sequence: replace one byte and go on.
+    while (!bytes.empty()) {
+        const int32_t n = Utf8SequenceLength(bytes);
+        if (n == 0) {
             out += kReplacement;
-            ++in;
-            --inLeft;
+            bytes.remove_prefix(1);
+        } else {
+            out.append(bytes.substr(0, static_cast<size_t>(n)));
+            bytes.remove_prefix(static_cast<size_t>(n));
         }
     }
-    iconv_close(cd);
     return out;
+}
+
+std::string ScriptTextToUtf8(std::string_view bytes, ETextEncoding encoding) {
+    return encoding == ETextEncoding::Utf8 ? Utf8Sanitized(bytes) : Cp932ToUtf8(bytes);
 }

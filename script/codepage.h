@@ -1,8 +1,20 @@
-// codepage.h: conversion of CP932 text for display on a UTF-8 system.
+// codepage.h: making script text UTF-8 on its way out of the program.
+//
+// Everything the program writes (the output of message, error reports, the
+// message box) is UTF-8, whichever encoding the script is in.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "script/encoding.h"
+
 // Lenient conversion: a byte sequence that does not convert becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view cp932);
+
+// Valid UTF-8 unchanged; every byte that is not part of a well-formed
+// sequence becomes U+FFFD (a script forced to UTF-8 may hold such bytes).
+std::string Utf8Sanitized(std::string_view bytes);
+
+// Script text in `encoding`, as UTF-8.
+std::string ScriptTextToUtf8(std::string_view bytes, ETextEncoding encoding);

@@ -4,15 +4,19 @@
 #include "model/functable.h"
 #include "model/globals.h"
 #include "model/varstore.h"
+#include "script/codepage.h"
+#include "script/encoding.h"
 #include "script/fatal.h"
 #include "script/messages.h"
 #include "script/source.h"
 
 void RunScriptThread(CScriptEngine& engine) {
     std::string bytes;
-    if (!LoadSourceFile(engine.m_sourcePath, bytes)) ReportFatalText(std::string(kMsgSourceUnreadable));
-    StripLineComments(bytes);
-    const CPreparedText text(std::move(bytes));
+    if (!LoadSourceFile(engine.m_sourcePath, bytes)) ReportFatalText(Cp932ToUtf8(kMsgSourceUnreadable));
+    const ETextEncoding encoding = ChooseEncoding(bytes, engine.m_encodingChoice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    StripLineComments(bytes, encoding);
+    const CPreparedText text(std::move(bytes), encoding);
 
     BuildFunctionTable(text);
     DeclareGlobals(text, engine);

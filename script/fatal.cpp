@@ -23,11 +23,17 @@ int32_t LineNumberAt(std::string_view text, int32_t offset) {
     return line;
 }
 
-std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
-    std::string shown(message);
-    shown += kMsgLineSuffix;
+namespace {
+// The UTF-8 message followed by ":  行数=" and the line number.
+std::string WithLineNumber(std::string shown, std::string_view text, int32_t offset) {
+    shown += Cp932ToUtf8(kMsgLineSuffix);
     shown += std::to_string(LineNumberAt(text, offset));
     return shown;
+}
+}  // namespace
+
+std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
+    return WithLineNumber(Cp932ToUtf8(message), text, offset);
 }
 
 FatalReporter SetFatalReporter(FatalReporter reporter) {
@@ -41,25 +47,33 @@ void EndProcess(int exitCode) {
     std::_Exit(code);
 }
 
-void WriteFatalToStderr(const std::string& cp932Text) {
+void WriteFatalToStderr(const std::string& utf8Text) {
     std::fflush(stdout);
-    std::string line = Cp932ToUtf8(cp932Text);
+    std::string line = utf8Text;
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
-void WriteFatalToStderrAndExit(const std::string& cp932Text) {
-    WriteFatalToStderr(cp932Text);
+void WriteFatalToStderrAndExit(const std::string& utf8Text) {
+    WriteFatalToStderr(utf8Text);
     EndProcess(1);
 }
 
-void ReportFatalText(const std::string& cp932Text) {
-    g_fatalReporter.load()(cp932Text);
+void ReportFatalText(const std::string& utf8Text) {
+    g_fatalReporter.load()(utf8Text);
     // A reporter must not return; if one does, the process still ends.
     EndProcess(1);
 }
 
 void ScriptFatal(std::string_view message, std::string_view text, int32_t offset) {
     ReportFatalText(FormatFatalText(message, text, offset));
+}
+
+void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                        int32_t offset) {
+    std::string shown = Cp932ToUtf8(messageOpen);
+    shown += ScriptTextToUtf8(quoted, text.m_encoding);
+    shown += Cp932ToUtf8(kMsgCloseBracket);
+    ReportFatalText(WithLineNumber(std::move(shown), text.m_bytes, offset));
 }

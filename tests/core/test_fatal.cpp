@@ -39,7 +39,7 @@ TEST(ScriptFatal, ShowsMessageSuffixAndLineNumber) {
     std::string text(45, 'x');
     text[10] = '\n';
     text[25] = '\n';
-    EXPECT_EQ(Cp932ToUtf8(FormatFatalText(kMsgNoSemicolon, text, 40)), "セミコロン ; がありません:  行数=3");
+    EXPECT_EQ(FormatFatalText(kMsgNoSemicolon, text, 40), "セミコロン ; がありません:  行数=3");
 
     std::string twelveLines(11, '\n');
     EXPECT_EQ(qptest::FatalTextOf([&] { ScriptFatal(kMsgSyntax, twelveLines, 11); }),

@@ -18,7 +18,7 @@ protected:
 
     // The report of building the table from `text`, or "" when it succeeds.
     static std::string Build(std::string_view text) {
-        return qptest::FatalTextOf([&] { BuildFunctionTable(text); });
+        return qptest::FatalTextOf([&] { BuildFunctionTable({text, ETextEncoding::Cp932}); });
     }
 };
 

@@ -37,7 +37,7 @@ public:
 struct CScriptFatal {
     std::string text;
 };
-[[noreturn]] void ThrowFatal(const std::string& cp932Text) { throw CScriptFatal{cp932Text}; }
+[[noreturn]] void ThrowFatal(const std::string& utf8Text) { throw CScriptFatal{utf8Text}; }
 
 class JoystickStatements : public testing::Test {
 protected:
@@ -55,7 +55,7 @@ protected:
     // Runs main of `source` on m_engine, whose locals are main's afterwards.
     void Run(const std::string& source) {
         std::string bytes = source;
-        StripLineComments(bytes);
+        StripLineComments(bytes, ETextEncoding::Cp932);
         const CPreparedText text(std::move(bytes));
         BuildFunctionTable(text);
         DeclareGlobals(text, m_engine);
@@ -186,7 +186,7 @@ TEST_F(JoystickStatements, TooFewArgumentsStopTheScript) {
             Run("@main() {\n\n    " + std::string(statement) + "\n}\n");
             ADD_FAILURE() << "no fatal error";
         } catch (const CScriptFatal& fatal) {
-            EXPECT_EQ(fatal.text, std::string(kMsgJoyArgs) + std::string(kMsgLineSuffix) + "3");
+            EXPECT_EQ(fatal.text, "joyGetPos の引数が必要です:  行数=3");
         }
         EXPECT_TRUE(m_host.askedIds.empty());
     }

@@ -21,7 +21,7 @@
 
 #include "exec/host.h"
 #include "model/varstore.h"
-#include "script/codepage.h"
+#include "script/encoding.h"
 #include "script/driver.h"
 #include "script/fatal.h"
 
@@ -32,9 +32,7 @@ struct CScriptError {
     std::string text;
 };
 
-[[noreturn]] inline void ThrowScriptError(const std::string& cp932Text) {
-    throw CScriptError{Cp932ToUtf8(cp932Text)};
-}
+[[noreturn]] inline void ThrowScriptError(const std::string& utf8Text) { throw CScriptError{utf8Text}; }
 
 // Installs the throwing reporter for the lifetime of the guard.
 class CFatalCapture {
@@ -115,13 +113,15 @@ struct CRunResult {
 };
 
 // Runs the script file `path` the way the program does, on this thread.
-inline CRunResult RunScriptFile(const std::string& path, std::string_view args = "") {
+inline CRunResult RunScriptFile(const std::string& path, std::string_view args = "",
+                                EEncodingChoice encoding = EEncodingChoice::Auto) {
     CCaptureHost host;
     CHostGuard hostGuard(host);
     CRunResult result;
     ResetInterpreter();
     g_engine.m_sourcePath = path;
     g_engine.m_args = std::string(args);
+    g_engine.m_encodingChoice = encoding;
     result.error = FatalTextOf([] { RunScriptThread(g_engine); });
     result.out = host.m_out;
     result.waits = host.m_waits;
@@ -129,9 +129,10 @@ inline CRunResult RunScriptFile(const std::string& path, std::string_view args =
 }
 
 // Runs a whole script given as text; `args` is main's argument string.
-inline CRunResult RunScript(std::string_view script, std::string_view args = "") {
+inline CRunResult RunScript(std::string_view script, std::string_view args = "",
+                            EEncodingChoice encoding = EEncodingChoice::Auto) {
     CTempFile file(script);
-    return RunScriptFile(file.Path(), args);
+    return RunScriptFile(file.Path(), args, encoding);
 }
 
 // Runs `body` on a thread with a large stack (deep recursion of script
