@@ -26,6 +26,14 @@ std::optional<int32_t> ParseSpeed(std::string_view text) {
     return static_cast<int32_t>(*factor);
 }
 
+// The names --encoding accepts, exactly as written.
+std::optional<EEncodingChoice> ParseEncodingName(std::string_view name) {
+    if (name == "auto") return EEncodingChoice::Auto;
+    if (name == "cp932") return EEncodingChoice::Cp932;
+    if (name == "utf-8") return EEncodingChoice::Utf8;
+    return std::nullopt;
+}
+
 CCommandLine Failure(std::string message) {
     CCommandLine result;
     result.m_action = ECommandAction::Error;
@@ -61,7 +69,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         if (word.size() < 2 || word[0] != '-') break;
 
         COptionWord option = SplitOptionWord(word);
-        // The value of --ticks and --png is the rest of the word after "=",
+        // The value of --ticks, --png and --encoding is the rest of the word after "=",
         // or else the next word, whatever it looks like.
         auto takeValue = [&]() -> std::optional<std::string_view> {
             if (option.value) return option.value;
@@ -111,6 +119,17 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             result.m_pngPath = std::string(*value);
             continue;
         }
+        if (option.name == "--encoding") {
+            std::optional<std::string_view> value = takeValue();
+            if (!value) return Failure("option --encoding needs auto, cp932 or utf-8");
+            std::optional<EEncodingChoice> choice = ParseEncodingName(*value);
+            if (!choice) {
+                return Failure("option --encoding needs auto, cp932 or utf-8, not '" + std::string(*value) +
+                               "'");
+            }
+            result.m_encoding = *choice;
+            continue;
+        }
         return Failure("unknown option '" + std::string(word) + "'");
     }
 
@@ -155,6 +174,10 @@ std::string UsageText() {
            "               --headless then exits, the window stays open\n"
            "  --png FILE   on exit, write the last frame to FILE as a PNG image (after a\n"
            "               script error: the frame as it stood at the error)\n"
+           "  --encoding E\n"
+           "               how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
+           "               auto takes UTF-8 when the file starts with a byte-order\n"
+           "               mark or is valid UTF-8 with non-ASCII bytes, else cp932\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "  --           end of options: the next word is the script\n"

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/encoding.h"
+
 // What the command line asks the program to do.
 enum class ECommandAction {
     Run,      // run the script
@@ -29,6 +31,7 @@ struct CCommandLine {
     int64_t m_ticks = -1;  // --ticks N; -1 when not given
     int32_t m_speed = -1;  // --speed: 1 to kMaxSpeed, or kFullSpeed; -1 when not given
     std::string m_pngPath;  // --png FILE; empty when not given
+    EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","

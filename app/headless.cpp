@@ -53,7 +53,7 @@ int RunHeadless(const CCommandLine& options) {
     // stack, not on this thread's.
     std::optional<CScriptError> error;
     try {
-        error = run.RunFile(options.m_sourcePath, options.m_args);
+        error = run.RunFile(options.m_sourcePath, options.m_args, options.m_encoding);
     } catch (const CHeadlessRunOver&) {
         // The last allowed step came while the script waited: the run is
         // over, and the script simply stops where it stands.

@@ -5,11 +5,10 @@
 #include <cstdlib>
 
 #include "app/streams.h"
-#include "script/codepage.h"
 
 void WriteScriptErrorToStderr(const CScriptError& error) {
     std::fflush(stdout);
-    std::string line = Cp932ToUtf8(error.Text());
+    std::string line = error.Text();
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -37,7 +37,6 @@
 #include "app/report.h"
 #include "app/worker.h"
 #include "exec/run.h"
-#include "script/codepage.h"
 
 namespace {
 
@@ -260,7 +259,7 @@ private:
     std::mutex m_outcomeMutex;
     bool m_failed = false;       // guarded by m_outcomeMutex
     bool m_ending = false;       // guarded by m_outcomeMutex
-    std::string m_errorText;     // CP932; guarded by m_outcomeMutex
+    std::string m_errorText;     // UTF-8; guarded by m_outcomeMutex
     // Set by the script thread once the user has closed the error box.
     std::atomic<bool> m_endRequested{false};
 };
@@ -360,7 +359,7 @@ bool CTurtleWindow::StartScript() {
     return m_worker->Start([this] {
         std::optional<CScriptError> error;
         try {
-            error = m_run->RunFile(m_options.m_sourcePath, m_options.m_args);
+            error = m_run->RunFile(m_options.m_sourcePath, m_options.m_args, m_options.m_encoding);
         } catch (const CHeadlessRunOver&) {
             // The last step --ticks allows came while the script waited: the
             // script stops where it stands.
@@ -386,7 +385,7 @@ void CTurtleWindow::ReportScriptError(const CScriptError& error) {
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown, the title and standard error have to do, and the
     // program ends when the user closes the window.
-    if (ScriptFailed(error) && ShowErrorBox(Cp932ToUtf8(error.Text()))) m_endRequested.store(true);
+    if (ScriptFailed(error) && ShowErrorBox(error.Text())) m_endRequested.store(true);
     WaitForTheEnd();
 }
 
@@ -437,7 +436,7 @@ void CTurtleWindow::ShowTitle(EScriptState state) {
             break;
         case EScriptState::Failed: {
             std::lock_guard lock(m_outcomeMutex);
-            title = "Quillpath - stopped on an error: " + Cp932ToUtf8(m_errorText);
+            title = "Quillpath - stopped on an error: " + m_errorText;
             break;
         }
     }

@@ -3,9 +3,12 @@
 
 #include <string>
 
+#include "script/encoding.h"
+
 // The whole file as bytes, cut at the first NUL. False when the file cannot be
 // opened for reading (missing, a directory, no permission).
 bool LoadSourceFile(const std::string& path, std::string& out);
 
-// Removes every `//` comment outside double quotes, keeping its line feed.
-void StripLineComments(std::string& text);
+// Removes every `//` comment outside double quotes, keeping its line feed;
+// the text is stepped through by the rule of its encoding.
+void StripLineComments(std::string& text, ETextEncoding encoding);

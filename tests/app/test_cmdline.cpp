@@ -19,6 +19,7 @@ struct CRunCase {
     int64_t ticks;
     std::string png;
     int32_t speed = -1;
+    EEncodingChoice encoding = EEncodingChoice::Auto;
 };
 
 class CommandLineRun : public testing::TestWithParam<CRunCase> {};
@@ -33,6 +34,7 @@ TEST_P(CommandLineRun, GivesScriptArgumentsAndOptions) {
     EXPECT_EQ(line.m_ticks, c.ticks);
     EXPECT_EQ(line.m_pngPath, c.png);
     EXPECT_EQ(line.m_speed, c.speed);
+    EXPECT_EQ(line.m_encoding, c.encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,7 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
         CRunCase{"FullSpeedWithTicks", {"--speed", "max", "--ticks", "5", "s.txt"}, "s.txt", "",
                  false, 5, "", kFullSpeed},
         CRunCase{"LargestSpeed", {"--speed=1000", "s.txt"}, "s.txt", "", false, -1,
-                 "", 1000}),
+                 "", 1000},
+        CRunCase{"EncodingUtf8", {"--encoding", "utf-8", "s.txt"}, "s.txt", "", false, -1, "",
+                 -1, EEncodingChoice::Utf8},
+        CRunCase{"EncodingCp932AfterEquals", {"--encoding=cp932", "s.txt"}, "s.txt", "", false, -1,
+                 "", -1, EEncodingChoice::Cp932},
+        CRunCase{"EncodingAutoLastOneWins", {"--encoding=cp932", "--encoding", "auto"}, "test.txt",
+                 "", false, -1, "", -1, EEncodingChoice::Auto}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
 
 struct CErrorCase {
@@ -104,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"SpeedWithHeadless", {"--headless", "--speed", "2"}, "--headless"},
                     CErrorCase{"PngMissing", {"--png"}, "--png"},
                     CErrorCase{"PngEmpty", {"--png="}, "--png"},
-                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"}),
+                    CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"},
+                    CErrorCase{"EncodingUnknown", {"--encoding", "sjis", "s.txt"}, "'sjis'"},
+                    CErrorCase{"EncodingNamesAreExact", {"--encoding=UTF-8"}, "'UTF-8'"},
+                    CErrorCase{"EncodingEmpty", {"--encoding="}, "''"},
+                    CErrorCase{"EncodingMissing", {"--encoding"}, "--encoding"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {

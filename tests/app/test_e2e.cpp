@@ -145,9 +145,9 @@ CScriptCase{
               "  message(\"x,y\");\n"
               "  message();\n"
               "  message(  spaced  out  );\n"
-              "  message(\x83\x4A\x83\x81 1+2);\n"  // CP932 bytes go out unchanged
+              "  message(\x83\x4A\x83\x81 1+2);\n"  // CP932 text goes out as UTF-8
               "}\n",
-    .out = "Hello world\n\"quoted\"\nab\n\"xy\"\n\nspaced  out\n\x83\x4A\x83\x81 1+2\n",
+    .out = "Hello world\n\"quoted\"\nab\n\"xy\"\n\nspaced  out\nカメ 1+2\n",
 },
 CScriptCase{
     .name = "TurtleCommandsAndPlim",
@@ -707,6 +707,40 @@ CScriptCase{
            "(try --help)\n",
     .exitCode = 2,
     .words = {"--ticks", "x", "s.txt"},
+},
+CScriptCase{
+    .name = "UnknownEncoding",
+    .script = kArgsScript,
+    .out = "",
+    .err = "quillpath: option --encoding needs auto, cp932 or utf-8, not 'latin1' (try --help)\n",
+    .exitCode = 2,
+    .words = {"--encoding", "latin1", "s.txt"},
+},
+CScriptCase{
+    .name = "Utf8ExampleRuns",
+    .script = "",
+    .out = "星を描きます。\n描いた辺の数：\n5\nできあがり！\n",
+    .words = {QP_SOURCE_DIR "/examples/star_utf8.txt"},
+},
+CScriptCase{
+    // What a code-page script writes is readable on a UTF-8 terminal.
+    .name = "CodePageScriptWritesUtf8",
+    .script = "@main() {\n  message(\x82\xB1\x82\xF1);\n  \x8A\xD6\x90\x94();\n}\n",
+    .out = "こん\n",
+    .err = "文法が間違っています「関数」:  行数=3\n",
+    .exitCode = 1,
+},
+CScriptCase{
+    .name = "EncodingForcedToCodePage",
+    .script = "@main() {\n  x = 1; // グ\n  x = 2;\n  print(x);\n}\n",
+    .out = "1\n",
+    .words = {"--encoding", "cp932", "s.txt"},
+},
+CScriptCase{
+    .name = "EncodingForcedToUtf8",
+    .script = "@main() {\n  x = 1; // \x81\n  x = 2;\n  print(x);\n}\n",
+    .out = "2\n",
+    .words = {"--encoding=utf-8", "s.txt"},
 },
 CScriptCase{
     .name = "Version",
