@@ -5,17 +5,17 @@
 
 namespace {
 
-// A whole decimal count from 1 to kMaxTicks; nothing else is accepted (no
+// A whole decimal number from 1 to `largest`; nothing else is accepted (no
 // sign, no blanks, no trailing letters), so a typo is an error and not a
-// silently different run length.
-std::optional<int64_t> ParseTickCount(std::string_view text) {
+// silently different run.
+std::optional<int64_t> ParseCount(std::string_view text, int64_t largest) {
     if (text.empty() || text.size() > 10) return std::nullopt;
     int64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return std::nullopt;
         value = value * 10 + (c - '0');
     }
-    if (value < 1 || value > kMaxTicks) return std::nullopt;
+    if (value < 1 || value > largest) return std::nullopt;
     return value;
 }
 
@@ -35,6 +35,21 @@ std::string ShownWord(std::string_view word) {
         shown += kHex[c & 0xF];
     }
     return shown;
+}
+
+std::optional<int32_t> ParseSpeed(std::string_view text) {
+    if (text == "max") return kFullSpeed;
+    std::optional<int64_t> factor = ParseCount(text, kMaxSpeed);
+    if (!factor) return std::nullopt;
+    return static_cast<int32_t>(*factor);
+}
+
+// The names --encoding accepts, exactly as written.
+std::optional<EEncodingChoice> ParseEncodingName(std::string_view name) {
+    if (name == "auto") return EEncodingChoice::Auto;
+    if (name == "cp932") return EEncodingChoice::Cp932;
+    if (name == "utf-8") return EEncodingChoice::Utf8;
+    return std::nullopt;
 }
 
 CCommandLine Failure(std::string message) {
@@ -72,7 +87,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         if (word.size() < 2 || word[0] != '-') break;
 
         COptionWord option = SplitOptionWord(word);
-        // The value of --ticks and --png is the rest of the word after "=",
+        // The value of --ticks, --png and --encoding is the rest of the word after "=",
         // or else the next word, whatever it looks like.
         auto takeValue = [&]() -> std::optional<std::string_view> {
             if (option.value) return option.value;
@@ -98,12 +113,22 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         if (option.name == "--ticks") {
             std::optional<std::string_view> value = takeValue();
             if (!value) return Failure("option --ticks needs a number of steps");
-            std::optional<int64_t> count = ParseTickCount(*value);
+            std::optional<int64_t> count = ParseCount(*value, kMaxTicks);
             if (!count) {
                 return Failure("option --ticks needs a whole number from 1 to 2147483647, not '" +
                                ShownWord(*value) + "'");
             }
             result.m_ticks = *count;
+            continue;
+        }
+        if (option.name == "--speed") {
+            std::optional<std::string_view> value = takeValue();
+            std::optional<int32_t> speed = value ? ParseSpeed(*value) : std::nullopt;
+            if (!speed) {
+                return Failure("option --speed needs a whole number from 1 to 1000 or 'max', not '" +
+                               ShownWord(value.value_or("")) + "'");
+            }
+            result.m_speed = *speed;
             continue;
         }
         if (option.name == "--png") {
@@ -112,12 +137,27 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             result.m_pngPath = std::string(*value);
             continue;
         }
+        if (option.name == "--encoding") {
+            std::optional<std::string_view> value = takeValue();
+            if (!value) return Failure("option --encoding needs auto, cp932 or utf-8");
+            std::optional<EEncodingChoice> choice = ParseEncodingName(*value);
+            if (!choice) {
+                return Failure("option --encoding needs auto, cp932 or utf-8, not '" + ShownWord(*value) +
+                               "'");
+            }
+            result.m_encoding = *choice;
+            continue;
+        }
         return Failure("unknown option '" + ShownWord(word) + "'");
     }
 
-    // The window runs in real time until the user closes it; a step count
-    // means nothing there.
-    if (result.HasTicks() && !result.m_headless) return Failure("option --ticks needs --headless");
+    // The real-time window runs until the user closes it; a step count means
+    // something only on the virtual clock. A headless run is as fast as it
+    // can be already.
+    if (result.HasTicks() && !result.m_headless && !result.HasSpeed())
+        return Failure("option --ticks needs --headless or --speed");
+    if (result.HasSpeed() && result.m_headless)
+        return Failure("option --speed is for the window, not for --headless");
 
     // The script path, then the script's own words, untouched.
     if (i < words.size()) {
@@ -145,14 +185,23 @@ std::string UsageText() {
            "Options (they must come before SCRIPT):\n"
            "  --headless   run without a window, on a virtual clock: wait(n) returns at\n"
            "               once and the turtle takes one step per 10 ms of waiting\n"
-           "  --ticks N    with --headless: run for N turtle steps, then exit (the run\n"
-           "               ends early if the N-th step comes while the script waits)\n"
-           "  --png FILE   on exit, write the last frame to FILE as a PNG image\n"
+           "  --speed N    run the window on the virtual clock of --headless, N times as\n"
+           "               fast as real time (N from 1 to 1000, or max: as fast as it can)\n"
+           "  --ticks N    with --headless or --speed: the run lasts N turtle steps (it\n"
+           "               ends early if the N-th step comes while the script waits);\n"
+           "               --headless then exits, the window stays open\n"
+           "  --png FILE   on exit, write the last frame to FILE as a PNG image (after a\n"
+           "               script error: the frame as it stood at the error)\n"
+           "  --encoding E\n"
+           "               how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
+           "               auto takes UTF-8 when the file starts with a byte-order\n"
+           "               mark or is valid UTF-8 with non-ASCII bytes, else cp932\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "  --           end of options: the next word is the script\n"
            "\n"
-           "Exit codes: 0 normal end, 1 error in the script, 2 bad command line.\n";
+           "Exit codes: 0 normal end, 1 error in the script or lost output (also when\n"
+           "the window is closed after an error), 2 bad command line or no display.\n";
 }
 
 std::string VersionText() {

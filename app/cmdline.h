@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "script/encoding.h"
+
 // What the command line asks the program to do.
 enum class ECommandAction {
     Run,      // run the script
@@ -27,12 +29,15 @@ struct CCommandLine {
 
     bool m_headless = false;
     int64_t m_ticks = -1;  // --ticks N; -1 when not given
+    int32_t m_speed = -1;  // --speed: 1 to kMaxSpeed, or kFullSpeed; -1 when not given
     std::string m_pngPath;  // --png FILE; empty when not given
+    EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","
 
     bool HasTicks() const { return m_ticks >= 0; }
+    bool HasSpeed() const { return m_speed >= 0; }
 };
 
 // Exit code for a command line the program cannot use.
@@ -40,6 +45,10 @@ inline constexpr int kExitUsage = 2;
 
 // The largest --ticks count: the run's steps are counted in 32 bits.
 inline constexpr int64_t kMaxTicks = 2147483647;
+
+// --speed max, and the largest factor over real time.
+inline constexpr int32_t kFullSpeed = 0;
+inline constexpr int32_t kMaxSpeed = 1000;
 
 // `words` excludes the program name (argv[0]).
 CCommandLine ParseCommandLine(const std::vector<std::string_view>& words);

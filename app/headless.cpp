@@ -26,6 +26,10 @@ void CHeadlessHost::TakeRemainingSteps() {
     while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
 }
 
+void CHeadlessHost::TakeSteps(int64_t count) {
+    for (; count > 0 && !LimitReached(); --count) TakeStep();
+}
+
 const CPixelBuffer& CHeadlessHost::Frame() {
     m_canvas.ComposeFrame();
     return m_canvas.Frame();
@@ -50,21 +54,21 @@ int RunHeadless(const CCommandLine& options) {
     // stack, not on this thread's.
     std::optional<CScriptError> error;
     try {
-        error = run.RunFile(options.m_sourcePath, options.m_args);
+        error = run.RunFile(options.m_sourcePath, options.m_args, options.m_encoding);
     } catch (const CHeadlessRunOver&) {
         // The last allowed step came while the script waited: the run is
         // over, and the script simply stops where it stands.
     }
     if (error) {
         WriteScriptErrorToStderr(*error);
+        // The picture shows the frame as it stood at the error.
+        if (!options.m_pngPath.empty()) SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
         return kExitScriptError;
     }
 
     host.TakeRemainingSteps();
-    if (!options.m_pngPath.empty() && !WritePng(options.m_pngPath, host.Frame())) {
-        std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
-                     options.m_pngPath.c_str());
+    if (!options.m_pngPath.empty() &&
+        !SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath))
         return 1;
-    }
     return 0;
 }

@@ -11,7 +11,7 @@
 
 #include "app/canvas.h"
 #include "app/cmdline.h"
-#include "app/joystick_sdl.h"
+#include "app/programhost.h"
 #include "model/turtle.h"
 
 // Thrown out of Wait when the run has taken all the steps it was allowed; it
@@ -21,7 +21,7 @@ struct CHeadlessRunOver {};
 
 // The host the script talks to in a headless run: output to stdout and
 // joysticks through SDL, as in the window, but virtual time.
-class CHeadlessHost : public CSdlJoystickHost {
+class CHeadlessHost : public CProgramHost {
 public:
     // `turtle`: the run's turtle values, which every step reads.
     // `stepLimit`: the number of turtle steps the run lasts; -1 for no limit.
@@ -36,17 +36,22 @@ public:
 
     // After the script has ended: the steps still missing up to the limit.
     void TakeRemainingSteps();
+    // Up to `count` steps more, never beyond the limit.
+    void TakeSteps(int64_t count);
 
     int64_t ClockMs() const { return m_clockMs; }
     int64_t Steps() const { return m_steps; }
+    bool LimitReached() const { return m_stepLimit >= 0 && m_steps >= m_stepLimit; }
     const CTurtleCanvas& Canvas() const { return m_canvas; }
     // The frame the window would show after the last step.
     const CPixelBuffer& Frame();
 
-private:
-    void TakeStep();
-    bool LimitReached() const { return m_stepLimit >= 0 && m_steps >= m_stepLimit; }
+protected:
+    // One turtle step from the published turtle values. The window's paced
+    // clock adds its timing and locking around it.
+    virtual void TakeStep();
 
+private:
     const CTurtleSnapshot& m_turtle;
     int64_t m_stepLimit;
     int64_t m_clockMs = 0;
@@ -56,5 +61,6 @@ private:
 
 // Runs the script of the command line and returns the program's exit code
 // once the run is over: 0, or 1 after a script error (reported on standard
-// error; no picture is written then) or when the PNG cannot be written.
+// error; the PNG then shows the frame as it stood at the error) or when the
+// PNG cannot be written.
 int RunHeadless(const CCommandLine& options);

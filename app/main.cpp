@@ -1,13 +1,18 @@
 // main.cpp: the program's entry: command line, then a headless run or the
 // window.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/cmdline.h"
 #include "app/headless.h"
+#include "app/png.h"
+#include "app/streams.h"
 #include "app/window.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const CCommandLine options = ParseCommandLine(argc, argv);
     switch (options.m_action) {
         case ECommandAction::Help:
@@ -23,10 +28,23 @@ int main(int argc, char** argv) {
             break;
     }
 
+    // A picture that could never be saved is refused before the run, not
+    // after the user has watched all of it.
+    if (!options.m_pngPath.empty()) {
+        if (std::optional<std::string> why =
+                PngTargetRefusal(options.m_pngPath, options.m_sourcePath)) {
+            std::fprintf(stderr, "%s\n", PngFailureText(options.m_pngPath, *why).c_str());
+            return 1;
+        }
+    }
+
     if (options.m_headless) return RunHeadless(options);
-    CWindowOptions window;
-    window.m_sourcePath = options.m_sourcePath;
-    window.m_args = options.m_args;
-    window.m_pngPath = options.m_pngPath;
-    return RunWindow(window);
+    return RunWindow(options);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    OccupyClosedStandardStreams();
+    return ExitCodeAfterFlush(Run(argc, argv));
 }

@@ -1,4 +1,4 @@
-// messagebox.cpp: the window mode's report of a script error.
+// messagebox.cpp: the error box, through SDL.
 #include "app/messagebox.h"
 
 #include <SDL.h>
@@ -6,9 +6,6 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
-
-#include "app/report.h"
-#include "script/codepage.h"
 
 namespace {
 
@@ -28,24 +25,19 @@ void DieWithParent() {
 
 }  // namespace
 
-void ShowScriptErrorAndExit(const CScriptError& error) {
-    WriteScriptErrorToStderr(error);
-    // No parent window: the box stands on its own, apart from the canvas. If
-    // it cannot be shown the report on standard error has to do.
-    //
+void PrepareMessageBoxes() {
+    static const bool registered =
+        pthread_atfork(&RememberForkingProcess, nullptr, &DieWithParent) == 0;
+    (void)registered;
+}
+
+bool ShowErrorBox(const std::string& utf8Text) {
     // SDL asks for message boxes without a parent to be shown from the main
     // thread, but that thread must go on moving the turtle. On X11 SDL shows
     // the box from a child process with a display connection of its own, and
     // this thread only waits for that child. Around it SDL also resets some
     // keyboard and cursor state of its own from this thread; the process ends
-    // as soon as the box is closed.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, Cp932ToUtf8(error.Text()).c_str(),
-                             nullptr);
-    EndProcess(kExitScriptError);
-}
-
-void PrepareMessageBoxes() {
-    static const bool registered =
-        pthread_atfork(&RememberForkingProcess, nullptr, &DieWithParent) == 0;
-    (void)registered;
+    // soon after the box is closed.
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(),
+                                    nullptr) == 0;
 }

@@ -4,20 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "script/codepage.h"
+#include "app/streams.h"
 
 void WriteScriptErrorToStderr(const CScriptError& error) {
     std::fflush(stdout);
-    std::string line = Cp932ToUtf8(error.Text());
+    std::string line = error.Text();
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
 }
 
 void EndProcess(int exitCode) {
-    std::fflush(stdout);
-    std::fflush(stderr);
+    const int code = ExitCodeAfterFlush(exitCode);
     // The other thread may still be running the script or painting, so the
     // process ends here without destroying the objects it shares.
-    std::_Exit(exitCode);
+    std::_Exit(code);
 }

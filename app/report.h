@@ -11,5 +11,6 @@ void WriteScriptErrorToStderr(const CScriptError& error);
 inline constexpr int kExitScriptError = 1;
 
 // Flushes the standard streams and ends the process at once, without running
-// static destructors that the other thread may still be using.
+// static destructors that the other thread may still be using. Lost output
+// turns exit code 0 into 1 (streams.h).
 [[noreturn]] void EndProcess(int exitCode);

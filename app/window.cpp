@@ -1,28 +1,39 @@
-// window.cpp: the SDL2 window, its 10 ms tick and the script thread.
+// window.cpp: the SDL2 window, its clock and the script thread.
 //
-// One thread, the main one, owns the window, the turtle and both canvases.
-// It reads the turtle variables only through the run's turtle snapshot,
-// which the script thread publishes to without locks, so neither thread ever
-// waits for the other.
+// One thread, the main one, owns the window and shows the frames. In real
+// time it also owns the turtle and both canvases, and reads the turtle
+// variables only through the run's turtle snapshot, which the script thread
+// publishes to without locks. With --speed the script thread moves the turtle on the
+// virtual clock, and the two threads share the canvas under the paced host's
+// lock. Either way the script thread never waits for the window.
 #include "app/window.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/canvas.h"
+#include "app/cmdline.h"
 #include "app/icon.h"
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
+#include "app/pacedhost.h"
+#include "app/pacer.h"
 #include "app/png.h"
+#include "app/programhost.h"
 #include "app/report.h"
 #include "app/worker.h"
 #include "exec/run.h"
@@ -31,35 +42,42 @@ namespace {
 
 using CClock = std::chrono::steady_clock;
 
-constexpr auto kTickPeriod = std::chrono::milliseconds(10);
 constexpr int32_t kIconSize = 64;
+constexpr const char* kRunningTitle = "Quillpath - running";
+// How often the frame is shown on the virtual clock when the display does not
+// say how often it refreshes.
+constexpr auto kDefaultRefresh = std::chrono::microseconds(16667);
+// The longest the loop sleeps without looking at the script's state.
+constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 
-// Counts the ticks for QUILLPATH_TICK_STATS, to show that the window keeps
-// its pace while the script computes.
+// Counts the turtle steps for QUILLPATH_TICK_STATS, to show that the window
+// keeps its pace while the script computes or the machine is busy.
 class CTickStats {
 public:
-    void Count(CClock::time_point now) {
-        if (m_ticks == 0) m_first = now;
-        else m_longestGap = std::max(m_longestGap, now - m_last);
+    explicit CTickStats(CClock::time_point start) : m_start(start), m_last(start) {}
+
+    void Count(CClock::time_point now, int64_t steps) {
+        if (steps <= 0) return;
+        if (m_steps > 0) m_longestGap = std::max(m_longestGap, now - m_last);
         m_last = now;
-        ++m_ticks;
+        m_steps += steps;
     }
 
     void Print() const {
         using CSeconds = std::chrono::duration<double>;
         using CMillis = std::chrono::duration<double, std::milli>;
-        const double seconds = CSeconds(m_last - m_first).count();
-        const double rate = seconds > 0 ? static_cast<double>(m_ticks - 1) / seconds : 0.0;
+        const double seconds = CSeconds(m_last - m_start).count();
+        const double rate = seconds > 0 ? static_cast<double>(m_steps) / seconds : 0.0;
         std::fprintf(stderr,
-                     "quillpath: %llu ticks in %.3f s, %.1f per second, longest gap %.1f ms\n",
-                     static_cast<unsigned long long>(m_ticks), seconds, rate,
+                     "quillpath: %lld ticks in %.3f s, %.1f per second, longest gap %.1f ms\n",
+                     static_cast<long long>(m_steps), seconds, rate,
                      CMillis(m_longestGap).count());
     }
 
 private:
-    unsigned long long m_ticks = 0;
-    CClock::time_point m_first{};
-    CClock::time_point m_last{};
+    CClock::time_point m_start;
+    CClock::time_point m_last;
+    int64_t m_steps = 0;
     CClock::duration m_longestGap{};
 };
 
@@ -68,42 +86,189 @@ bool TickStatsWanted() {
     return value && std::strcmp(value, "1") == 0;
 }
 
-// The script's host in window mode: standard output, real sleeping, and the
-// SDL joysticks.
-class CWindowHost : public CSdlJoystickHost {};
+// What one pass of the window's loop did to the turtle.
+struct CAdvance {
+    int64_t steps = 0;       // steps taken since the last pass
+    bool showFrame = false;  // a new frame is ready to be shown
+};
 
-// The main window: the canvas on screen and the loop that drives it.
-class CQuillpathDlg {
+// Who moves the turtle, and when.
+class CTurtleClock {
 public:
-    explicit CQuillpathDlg(const CWindowOptions& options)
+    virtual ~CTurtleClock() = default;
+    virtual CScriptHost& Host() = 0;
+    // Takes the steps due by `now`. `shown`: the window is on screen.
+    virtual CAdvance Advance(CClock::time_point now, bool shown) = 0;
+    // When Advance has something to do next.
+    virtual CClock::time_point NextWake(CClock::time_point now) const = 0;
+    // The frame after the last step.
+    virtual const CPixelBuffer& Frame() = 0;
+    // The last step --ticks allows has been taken.
+    virtual bool LimitReached() = 0;
+    // The script thread has stopped for good: the turtle goes on without it.
+    virtual void ScriptStopped(CClock::time_point now) = 0;
+};
+
+// The script's host in real time: standard output, real sleeping, and the
+// SDL joysticks.
+class CRealTimeHost : public CProgramHost {};
+
+// Real time: a step for every 10 ms that passes while the window is shown.
+class CRealTimeClock final : public CTurtleClock {
+public:
+    CRealTimeClock(const CTurtleSnapshot& turtle, CClock::time_point start)
+        : m_turtle(turtle), m_pacer(start) {}
+
+    CScriptHost& Host() override { return m_host; }
+
+    CAdvance Advance(CClock::time_point now, bool shown) override {
+        // While the window is minimised the turtle stands still, and the
+        // time it was away is not made up.
+        if (!shown) {
+            m_pacer.Restart(now);
+            return {};
+        }
+        const int64_t due = m_pacer.TakeDue(now);
+        if (due == 0) return {};
+        // One read for all the steps that fell due: they would all have seen
+        // the same values, had the ticks come in time.
+        const CTurtleSnapshot::Values values = m_turtle.Read();
+        for (int64_t i = 0; i < due; ++i) m_canvas.Advance(values);
+        m_composed = false;
+        return {due, true};
+    }
+
+    CClock::time_point NextWake(CClock::time_point) const override { return m_pacer.NextDue(); }
+
+    const CPixelBuffer& Frame() override {
+        if (!m_composed) m_canvas.ComposeFrame();
+        m_composed = true;
+        return m_canvas.Frame();
+    }
+
+    bool LimitReached() override { return false; }
+    void ScriptStopped(CClock::time_point) override {}
+
+private:
+    const CTurtleSnapshot& m_turtle;
+    CRealTimeHost m_host;
+    CStepPacer m_pacer;
+    CTurtleCanvas m_canvas{kCanvasWidth, kCanvasHeight};
+    bool m_composed = true;
+};
+
+// --speed: the virtual clock; frames at the display's refresh.
+class CVirtualClock final : public CTurtleClock {
+public:
+    CVirtualClock(const CTurtleSnapshot& turtle, const CCommandLine& options, CClock::time_point start,
+                  CClock::duration refresh)
+        : m_host(turtle, options.m_speed, options.HasTicks() ? options.m_ticks : -1, start),
+          m_refresh(refresh),
+          m_nextFrame(start) {}
+
+    CScriptHost& Host() override { return m_host; }
+
+    CAdvance Advance(CClock::time_point now, bool) override {
+        m_host.TakeStepsDue(now);
+        const int64_t steps = m_host.StepsSoFar();
+        CAdvance advance{steps - m_counted, false};
+        m_counted = steps;
+        if (now >= m_nextFrame && steps != m_shownSteps) {
+            m_shownSteps = steps;
+            m_nextFrame = now + m_refresh;
+            advance.showFrame = true;
+        }
+        return advance;
+    }
+
+    CClock::time_point NextWake(CClock::time_point now) const override {
+        CClock::time_point wake = std::max(m_nextFrame, now);
+        if (const std::optional<CClock::time_point> due = m_host.NextDue()) wake = std::min(wake, *due);
+        return wake;
+    }
+
+    const CPixelBuffer& Frame() override { return m_host.ComposeFrame(); }
+    bool LimitReached() override { return m_host.LimitReachedSoFar(); }
+    void ScriptStopped(CClock::time_point now) override { m_host.GoOnAlone(now); }
+
+private:
+    CPacedHost m_host;
+    CClock::duration m_refresh;
+    CClock::time_point m_nextFrame;
+    int64_t m_counted = 0;
+    int64_t m_shownSteps = -1;
+};
+
+enum class EScriptState { Running, MainReturned, RunOver, Failed };
+
+// The program's window: the canvas on screen and the event loop that drives
+// it, the turtle and the end of the program.
+class CTurtleWindow {
+public:
+    explicit CTurtleWindow(const CCommandLine& options)
         : m_options(options), m_wantStats(TickStatsWanted()) {}
 
     // Opens the window; false (with the error on standard error) when there
     // is no display.
-    bool OnInitDialog();
+    bool Open();
 
-    // Starts the script thread; false when it cannot be started.
+    // Starts the clock and the script thread; false when the thread cannot
+    // be started.
     bool StartScript();
 
     // Runs until the user closes the window, then ends the process.
-    [[noreturn]] void RunModal();
+    [[noreturn]] void RunUntilClosed();
 
 private:
-    void OnTimer();
-    void OnPaint();
-    void Present();
-    bool HandleEvent(const SDL_Event& event);  // false: the window closes
-    [[noreturn]] void EndDialog();
+    // Script thread, on a script error: records it and writes the report to
+    // standard error. False when the program is already ending, too late
+    // for the report to change its exit code: then nothing is reported.
+    bool ScriptFailed(const CScriptError& error);
 
-    CWindowOptions m_options;
+    // Script thread: reports the error that ended the run, in the box when
+    // one can be shown, and waits for the end of the process.
+    [[noreturn]] void ReportScriptError(const CScriptError& error);
+
+    EScriptState CurrentState();
+    void WatchScript(CClock::time_point now);
+    void ShowTitle(EScriptState state);
+    bool Shown() const;
+    void Present(const CPixelBuffer& frame);
+    void WaitForEvents(CClock::time_point now);
+    bool HandleEvent(const SDL_Event& event);  // false: the window closes
+    [[noreturn]] void EndProgram();
+
+    CCommandLine m_options;
     bool m_wantStats;
-    // Never destroyed: the window must be able to end the process while the
-    // script still runs on it.
-    CScriptRun* m_run = nullptr;
     SDL_Window* m_window = nullptr;
-    CTurtleCanvas m_canvas{kCanvasWidth, kCanvasHeight};
-    CTickStats m_stats;
+    CClock::duration m_refresh = kDefaultRefresh;
+    std::unique_ptr<CTurtleClock> m_clock;
+    std::optional<CTickStats> m_stats;
+    // Neither is ever destroyed: destroying the worker would join the script
+    // thread, and the window must be able to end the process while the
+    // script still runs.
+    CScriptRun* m_run = nullptr;
+    CWorkerThread* m_worker = nullptr;
+
+    EScriptState m_state = EScriptState::Running;  // as the title shows it
+    std::optional<CPixelBuffer> m_errorFrame;      // the frame when the error came
+
+    // Between the script thread's error report and the end of the program:
+    // whichever comes first decides, so that a reported error always ends
+    // with exit code 1 and an exit code 0 never follows a report.
+    std::mutex m_outcomeMutex;
+    bool m_failed = false;       // guarded by m_outcomeMutex
+    bool m_ending = false;       // guarded by m_outcomeMutex
+    std::string m_errorText;     // UTF-8; guarded by m_outcomeMutex
+    // Set by the script thread once the user has closed the error box.
+    std::atomic<bool> m_endRequested{false};
 };
+
+// The script thread waits here for the end of the process, which only the
+// window's thread brings about.
+[[noreturn]] void WaitForTheEnd() {
+    for (;;) pause();
+}
 
 void ReportNoWindow(const char* why) {
     std::fprintf(stderr, "quillpath: cannot open a window (%s); use --headless to run without one\n",
@@ -115,7 +280,7 @@ bool EnvironmentSet(const char* name) {
     return value && *value;
 }
 
-bool CQuillpathDlg::OnInitDialog() {
+bool CTurtleWindow::Open() {
     // A desktop program that only draws: let the screen saver and the
     // desktop's compositor do their usual work.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -148,7 +313,7 @@ bool CQuillpathDlg::OnInitDialog() {
     // plain path, so there SDL keeps its own choice.)
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_window = SDL_CreateWindow("Quillpath", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    m_window = SDL_CreateWindow(kRunningTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 kCanvasWidth, kCanvasHeight, SDL_WINDOW_HIDDEN);
     if (!m_window) {
         ReportNoWindow(SDL_GetError());
@@ -165,7 +330,12 @@ bool CQuillpathDlg::OnInitDialog() {
 
     // Shown only now, complete with its icon and a white canvas.
     SDL_ShowWindow(m_window);
-    Present();
+    Present(CPixelBuffer(kCanvasWidth, kCanvasHeight));
+
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
+        m_refresh = std::chrono::duration_cast<CClock::duration>(std::chrono::seconds(1)) /
+                    mode.refresh_rate;
 
     // The joystick layer opens after the video subsystem and before the
     // script can ask for a joystick.
@@ -173,55 +343,123 @@ bool CQuillpathDlg::OnInitDialog() {
     return true;
 }
 
-bool CQuillpathDlg::StartScript() {
-    static CWindowHost host;
+bool CTurtleWindow::StartScript() {
     m_run = new CScriptRun;
-    m_run->SetHost(host);
+    const CClock::time_point start = CClock::now();
+    if (m_options.HasSpeed())
+        m_clock = std::make_unique<CVirtualClock>(m_run->Turtle(), m_options, start, m_refresh);
+    else
+        m_clock = std::make_unique<CRealTimeClock>(m_run->Turtle(), start);
+    if (m_wantStats) m_stats.emplace(start);
+
+    m_run->SetHost(m_clock->Host());
     PrepareMessageBoxes();
 
-    // Never destroyed either: destroying it would join the script thread.
-    auto* worker = new CWorkerThread;
-    CScriptRun& run = *m_run;
-    const CWindowOptions& options = m_options;
-    return worker->Start([&run, &options] {
+    m_worker = new CWorkerThread;
+    return m_worker->Start([this] {
+        std::optional<CScriptError> error;
         try {
-            if (const std::optional<CScriptError> error = run.RunFile(options.m_sourcePath, options.m_args))
-                ShowScriptErrorAndExit(*error);
+            error = m_run->RunFile(m_options.m_sourcePath, m_options.m_args, m_options.m_encoding);
+        } catch (const CHeadlessRunOver&) {
+            // The last step --ticks allows came while the script waited: the
+            // script stops where it stands.
         } catch (const std::exception& e) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
-            std::fprintf(stderr, "quillpath: the script stopped: %s\n", e.what());
-            EndProcess(1);
+            error = CScriptError{std::string("quillpath: the script stopped: ") + e.what(), 0};
         }
+        if (error) ReportScriptError(*error);
     });
 }
 
-void CQuillpathDlg::RunModal() {
-    // Ticks fall due on a fixed 10 ms grid, so waking up a little late for
-    // one does not delay the next. A tick missed altogether, while the loop
-    // was held up, is not made up for: like timer messages, late ticks
-    // collapse into one.
-    CClock::time_point due = CClock::now() + kTickPeriod;
+bool CTurtleWindow::ScriptFailed(const CScriptError& error) {
+    std::lock_guard lock(m_outcomeMutex);
+    if (m_ending) return false;
+    m_failed = true;
+    m_errorText = error.Text();
+    WriteScriptErrorToStderr(error);
+    return true;
+}
+
+void CTurtleWindow::ReportScriptError(const CScriptError& error) {
+    // No parent window: the box stands on its own, apart from the canvas. If
+    // it cannot be shown, the title and standard error have to do, and the
+    // program ends when the user closes the window.
+    if (ScriptFailed(error) && ShowErrorBox(error.Text())) m_endRequested.store(true);
+    WaitForTheEnd();
+}
+
+void CTurtleWindow::RunUntilClosed() {
     for (;;) {
         const CClock::time_point now = CClock::now();
-        if (now >= due) {
-            OnTimer();
-            due += kTickPeriod;
-            if (due <= now) due = now + kTickPeriod;
-            continue;
-        }
-        const auto untilDue = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-        SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(untilDue.count())) &&
-            !HandleEvent(event)) {
-            EndDialog();
-        }
+        if (m_endRequested.load()) EndProgram();
+        WatchScript(now);
+        const CAdvance advance = m_clock->Advance(now, Shown());
+        if (m_stats) m_stats->Count(now, advance.steps);
+        if (advance.showFrame) Present(m_clock->Frame());
+        WaitForEvents(now);
     }
 }
 
-bool CQuillpathDlg::HandleEvent(const SDL_Event& event) {
+EScriptState CTurtleWindow::CurrentState() {
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        if (m_failed) return EScriptState::Failed;
+    }
+    if (m_clock->LimitReached()) return EScriptState::RunOver;
+    if (m_worker->Finished()) return EScriptState::MainReturned;
+    return EScriptState::Running;
+}
+
+void CTurtleWindow::WatchScript(CClock::time_point now) {
+    const EScriptState state = CurrentState();
+    if (state == m_state) return;
+    // The turtle has not moved since the error was reported, as far as this
+    // thread is concerned: this is the frame the error left.
+    if (state == EScriptState::Failed) m_errorFrame = m_clock->Frame();
+    if (state == EScriptState::Failed || m_worker->Finished()) m_clock->ScriptStopped(now);
+    m_state = state;
+    ShowTitle(state);
+}
+
+void CTurtleWindow::ShowTitle(EScriptState state) {
+    std::string title;
+    switch (state) {
+        case EScriptState::Running:
+            title = kRunningTitle;
+            break;
+        case EScriptState::MainReturned:
+            title = "Quillpath - main returned";
+            break;
+        case EScriptState::RunOver:
+            title = "Quillpath - stopped after " + std::to_string(m_options.m_ticks) + " steps";
+            break;
+        case EScriptState::Failed: {
+            std::lock_guard lock(m_outcomeMutex);
+            title = "Quillpath - stopped on an error: " + m_errorText;
+            break;
+        }
+    }
+    SDL_SetWindowTitle(m_window, title.c_str());
+}
+
+bool CTurtleWindow::Shown() const {
+    return !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+}
+
+void CTurtleWindow::WaitForEvents(CClock::time_point now) {
+    const CClock::time_point wake = std::min(m_clock->NextWake(now), now + kLongestSleep);
+    const auto untilWake = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(untilWake.count(), 0))) &&
+        !HandleEvent(event)) {
+        EndProgram();
+    }
+}
+
+bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
+        case SDL_QUIT:  // also SIGINT and SIGTERM
             return false;
         case SDL_KEYDOWN:
             // Escape closes the window; Enter, and every other key, does nothing.
@@ -229,31 +467,18 @@ bool CQuillpathDlg::HandleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             // Showing the window again repaints the last frame; only the
-            // tick moves the turtle, so its speed does not depend on how
+            // clock moves the turtle, so its speed does not depend on how
             // often the window is uncovered.
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present();
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(m_clock->Frame());
             return true;
         default:
             return true;
     }
 }
 
-void CQuillpathDlg::OnTimer() {
-    // While the window is minimised the turtle stands still.
-    if (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
-    OnPaint();
-}
-
-void CQuillpathDlg::OnPaint() {
-    m_canvas.Tick(m_run->Turtle().Read());
-    if (m_wantStats) m_stats.Count(CClock::now());
-    Present();
-}
-
-void CQuillpathDlg::Present() {
+void CTurtleWindow::Present(const CPixelBuffer& frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface) return;
-    const CPixelBuffer& frame = m_canvas.Frame();
     const int32_t width = std::min(frame.Width(), surface->w);
     const int32_t height = std::min(frame.Height(), surface->h);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
@@ -265,28 +490,34 @@ void CQuillpathDlg::Present() {
     SDL_UpdateWindowSurface(m_window);
 }
 
-void CQuillpathDlg::EndDialog() {
+void CTurtleWindow::EndProgram() {
+    bool failed = false;
+    {
+        // From here on a script error is too late to be reported.
+        std::lock_guard lock(m_outcomeMutex);
+        m_ending = true;
+        failed = m_failed;
+    }
     // The script thread is neither told nor waited for: it may be stuck in
     // a loop or a long wait, and it ends with the process.
-    if (m_wantStats) m_stats.Print();
-    int exitCode = 0;
-    if (!m_options.m_pngPath.empty() && !WritePng(m_options.m_pngPath, m_canvas.Frame())) {
-        std::fprintf(stderr, "quillpath: cannot write the PNG file '%s'\n",
-                     m_options.m_pngPath.c_str());
-        exitCode = 1;
+    if (m_stats) m_stats->Print();
+    int exitCode = failed ? 1 : 0;
+    if (!m_options.m_pngPath.empty()) {
+        const CPixelBuffer& frame = failed && m_errorFrame ? *m_errorFrame : m_clock->Frame();
+        if (!SaveFramePng(m_options.m_pngPath, frame, m_options.m_sourcePath)) exitCode = 1;
     }
     EndProcess(exitCode);
 }
 
 }  // namespace
 
-int RunWindow(const CWindowOptions& options) {
-    // Lives as long as the process: the process ends inside RunModal.
-    static CQuillpathDlg dialog(options);
-    if (!dialog.OnInitDialog()) return kExitNoWindow;
-    if (!dialog.StartScript()) {
+int RunWindow(const CCommandLine& options) {
+    // Lives as long as the process: the process ends inside RunUntilClosed.
+    static CTurtleWindow window(options);
+    if (!window.Open()) return kExitNoWindow;
+    if (!window.StartScript()) {
         std::fputs("quillpath: cannot start the script thread\n", stderr);
         return 1;
     }
-    dialog.RunModal();
+    window.RunUntilClosed();
 }

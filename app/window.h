@@ -1,34 +1,43 @@
 // window.h: the program's window, where the user watches the turtle draw.
 //
-// A fixed-size window whose client area is the turtle canvas. Every 10 ms it
-// takes one turtle step from the values the script last gave the three turtle
-// variables, composes the frame off screen and shows it. The script runs on
-// its own thread meanwhile; the window never waits for it. Escape or closing
-// the window ends the program at once, whatever the script is doing.
+// A fixed-size window whose client area is the turtle canvas. The script runs
+// on its own thread; the window never waits for it.
+//
+// Time. Without --speed the turtle takes a step every 10 ms of real time from
+// the values the script last gave the three turtle variables; a tick that
+// comes late takes every step that has come due (at most a second's worth),
+// so the drawing does not depend on how busy the machine is. With --speed the
+// window runs on the headless run's virtual clock instead, paced to N times
+// real time or as fast as it can (pacedhost.h), and shows the very pictures
+// the headless run gives.
+//
+// The title says how the script stands: "Quillpath - running", "Quillpath -
+// main returned", "Quillpath - stopped after N steps" (--ticks), or
+// "Quillpath - stopped on an error: " and the report. A script error is also
+// written to standard error and shown in a message box; closing the box ends
+// the program. Where no box can be shown, the window stays open with the
+// error in its title.
+//
+// Escape or closing the window ends the program at once, whatever the script
+// is doing, as do SIGINT and SIGTERM. The exit code is 1 once a script error
+// has been reported, however the program ends, and 0 otherwise (or 1 when the
+// PNG cannot be written or output was lost).
 #pragma once
 
-#include <string>
-
-struct CWindowOptions {
-    std::string m_sourcePath;  // the script
-    std::string m_args;        // main's argument string
-
-    // The frame on screen when the window closes is written here as PNG;
-    // empty for none.
-    std::string m_pngPath;
-};
+struct CCommandLine;
 
 // Exit code when there is no display to open the window on.
 inline constexpr int kExitNoWindow = 2;
 
-// Opens the window, starts the script of the options on the script thread
-// and runs until the user closes the
-// window. The process then ends inside this function (exit code 0, or 1 when
-// the PNG cannot be written), without waiting for the script thread, so
-// nothing is destroyed under its feet. It returns only when it could start
-// nothing: kExitNoWindow after a one-line error on standard error when no
-// window can be opened, 1 when the script thread cannot be started.
+// Opens the window, starts the script of the command line on the script
+// thread and runs until the program ends, inside
+// this function, without waiting for the script thread, so nothing is
+// destroyed under its feet. With --png the frame on screen when the window
+// closes (after an error: the frame as it stood at the error) is written
+// there. It returns only when it could start nothing: kExitNoWindow after a
+// one-line error on standard error when no window can be opened, 1 when the
+// script thread cannot be started.
 //
-// With QUILLPATH_TICK_STATS=1 in the environment, the number of ticks and
-// their rate are written to standard error when the window closes.
-int RunWindow(const CWindowOptions& options);
+// With QUILLPATH_TICK_STATS=1 in the environment, the number of turtle steps
+// and their rate are written to standard error when the window closes.
+int RunWindow(const CCommandLine& options);

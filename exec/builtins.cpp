@@ -10,6 +10,7 @@
 #include "exec/statements.h"
 #include "expr/operand.h"
 #include "model/numconv.h"
+#include "script/codepage.h"
 
 namespace {
 
@@ -62,10 +63,14 @@ void RunPrint(CScriptRun& run, const CArgs& args) {
     host.EndLine();
 }
 
-// The argument texts as written (trimmed by the split), not evaluated.
+// The argument texts as written (trimmed by the split), not evaluated. The
+// line is made UTF-8 as a whole: its bytes are those a code-page terminal
+// would have shown as one line.
 void RunMessage(CScriptRun& run, const CArgs& args) {
+    std::string line;
+    for (const std::string& arg : args) line += arg;
     CScriptHost& host = run.Host();
-    for (const std::string& arg : args) host.Write(arg);
+    host.Write(ScriptTextToUtf8(line, run.Text().Encoding(), run.Converter()));
     host.EndLine();
 }
 

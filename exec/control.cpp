@@ -23,7 +23,7 @@ inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 // count too).
 void SkipBranch(CScriptRun& run) {
     static const CScanList blockOrElse("{,else");
-    const std::string_view text = run.Text();
+    const CTextView text = run.Text();
     CFrame& frame = run.Top();
     int32_t which = 0;
     const int32_t r = ScanFindAny(text, blockOrElse, frame.m_pos, kQuoteList, kQuoteList, &which);

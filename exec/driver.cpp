@@ -6,16 +6,17 @@
 #include "script/messages.h"
 #include "script/source.h"
 
-void CScriptRun::Prepare(std::string bytes) {
-    StripLineComments(bytes);
-    SetText(CPreparedText(std::move(bytes)));
+void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
+    StripLineComments(bytes, encoding);
+    SetText(CPreparedText(std::move(bytes), encoding));
     Functions().Build(Text());
     DeclareGlobals(*this);
 }
 
-std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_view mainArgs) {
+std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_view mainArgs,
+                                                ETextEncoding encoding) {
     try {
-        Prepare(std::move(bytes));
+        Prepare(std::move(bytes), encoding);
         RunMain(mainArgs);
     } catch (CScriptError& error) {
         return std::move(error);
@@ -23,8 +24,11 @@ std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_v
     return std::nullopt;
 }
 
-std::optional<CScriptError> CScriptRun::RunFile(const std::string& path, std::string_view mainArgs) {
+std::optional<CScriptError> CScriptRun::RunFile(const std::string& path, std::string_view mainArgs,
+                                                EEncodingChoice choice) {
     std::string bytes;
-    if (!LoadSourceFile(path, bytes)) return CScriptError{std::string(kMsgSourceUnreadable), 0};
-    return RunText(std::move(bytes), mainArgs);
+    if (!LoadSourceFile(path, bytes)) return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0};
+    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    return RunText(std::move(bytes), mainArgs, encoding);
 }

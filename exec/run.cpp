@@ -31,12 +31,7 @@ void BindParameters(CScriptRun& run, const CCallTarget& target, const CArgs& arg
 // function is reported.
 void EnterFunction(CScriptRun& run, std::string_view name, const CArgs& args, int32_t callPos) {
     const CCallTarget* target = run.Functions().Find(name);
-    if (!target) {
-        std::string message(kMsgGrammarOpen);
-        message.append(name);
-        message.append(kMsgCloseBracket);
-        run.FailAt(message, callPos);
-    }
+    if (!target) run.FailQuotingAt(kMsgGrammarOpen, name, callPos);
     run.PushFrame(target->bodyStart, target->bodyEnd);
     BindParameters(run, *target, args);
 }
@@ -64,7 +59,7 @@ size_t FindEqualsOrParen(std::string_view text, size_t from) {
 void RunAssignment(CScriptRun& run, int32_t equals) {
     const std::string_view text = run.Text();
     CFrame& frame = run.Top();
-    const int32_t r = ScanFind(text, ";", equals, kQuoteList, kQuoteList, 0);
+    const int32_t r = ScanFind(run.Text(), ";", equals, kQuoteList, kQuoteList, 0);
     if (r < 0) run.FailAt(kMsgNoSemicolon, equals);
     const int32_t semicolon = equals + r;
     const std::string_view target = TrimView(text.substr(frame.m_pos, equals - frame.m_pos));
@@ -78,7 +73,7 @@ void RunKeywordStatement(CScriptRun& run, int32_t paren) {
     const std::string_view text = run.Text();
     CFrame& frame = run.Top();
     int32_t close = -1;
-    if (FindMatchingClose(text, "(", ")", frame.m_pos, &close) < 0) run.FailAt(kMsgNoCloseParen, paren);
+    if (FindMatchingClose(run.Text(), "(", ")", frame.m_pos, &close) < 0) run.FailAt(kMsgNoCloseParen, paren);
     const std::string_view keyword = TrimView(text.substr(frame.m_pos, paren - frame.m_pos));
     CArgs& args = run.StatementArgs();
     SplitByComma(text.substr(paren + 1, close - paren - 1), args);

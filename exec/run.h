@@ -14,6 +14,8 @@
 
 #include "exec/host.h"
 #include "expr/evaluate.h"
+#include "script/codepage.h"
+#include "script/encoding.h"
 #include "script/fatal.h"
 
 // Thrown when a run has executed as many statements as its budget allows;
@@ -32,14 +34,17 @@ public:
     // The entry points (driver.cpp). Each runs main of a script with the
     // argument string `mainArgs` and returns when main returns, or with the
     // error that ended the run. Exceptions of the host (a headless run's end)
-    // pass through.
-    std::optional<CScriptError> RunFile(const std::string& path, std::string_view mainArgs);
-    std::optional<CScriptError> RunText(std::string bytes, std::string_view mainArgs);
+    // pass through. RunFile decides the file's encoding by `choice`; RunText
+    // takes text in the encoding it is given.
+    std::optional<CScriptError> RunFile(const std::string& path, std::string_view mainArgs,
+                                        EEncodingChoice choice = EEncodingChoice::Auto);
+    std::optional<CScriptError> RunText(std::string bytes, std::string_view mainArgs,
+                                        ETextEncoding encoding = ETextEncoding::Cp932);
 
     // The stages the entry points go through; these throw CScriptError.
     // Prepare strips the comments, builds the function table and declares
     // the globals; RunMain calls main and runs until it returns.
-    void Prepare(std::string bytes);
+    void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
     void RunMain(std::string_view mainArgs);
 
     // Bounds the run to `statements` executed statements, a loop's test at
@@ -55,7 +60,11 @@ public:
     // run, reused by statement after statement.
     std::vector<std::string>& StatementArgs() { return m_statementArgs; }
 
+    // The conversion message uses for code-page text, kept open for the run.
+    CCp932Converter& Converter() { return m_converter; }
+
 private:
+    CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
     std::vector<std::string> m_statementArgs;

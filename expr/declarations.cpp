@@ -37,7 +37,7 @@ int32_t DeclareOne(CEvaluator& run, int32_t p) {
     if (equalsAt == std::string_view::npos) run.FailAt(kMsgGrammar, p);
     const int32_t equals = static_cast<int32_t>(equalsAt);
     const std::string_view name = TrimView(text.substr(p, equals - p));
-    const int32_t r = ScanFind(text, ";", equals + 1, kQuoteList, kQuoteList, 0);
+    const int32_t r = ScanFind(run.Text(), ";", equals + 1, kQuoteList, kQuoteList, 0);
     if (r < 0) run.FailAt(kMsgNoSemicolon, equals + 1);
     const int32_t semicolon = equals + 1 + r;
     const std::string_view expression = text.substr(equals + 1, semicolon - equals - 1);
@@ -65,7 +65,7 @@ void DeclareGlobals(CEvaluator& run) {
             ++p;
         } else if (b == '@') {
             int32_t close = -1;
-            if (FindMatchingClose(text, "{", "}", p, &close) < 0) run.FailAt(kMsgGrammar, p);
+            if (FindMatchingClose(run.Text(), "{", "}", p, &close) < 0) run.FailAt(kMsgGrammar, p);
             p = close + 1;
         } else {
             p = DeclareOne(run, p);

@@ -97,7 +97,7 @@ inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || C
 }  // namespace
 
 CValue CEvaluator::Evaluate(std::string_view expression) {
-    TokenizeExpression(expression, m_tokens);
+    TokenizeExpression({expression, Text().Encoding()}, m_tokens);
     const int32_t kind = ExpressionKindOfTokens(*this, expression, m_tokens);
     const bool integerMode = kind == kKindInt;
     TokensToPostfix(m_tokens, m_postfix, m_operators);

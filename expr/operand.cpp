@@ -73,7 +73,7 @@ int32_t ExpressionKindOfTokens(const CRunState& run, std::string_view expression
 }
 
 int32_t ExpressionKind(const CRunState& run, std::string_view expression) {
-    return ExpressionKindOfTokens(run, expression, TokenizeExpression(expression));
+    return ExpressionKindOfTokens(run, expression, TokenizeExpression({expression, run.Text().Encoding()}));
 }
 
 double RealValueOf(const CRunState& run, std::string_view token) {

@@ -30,13 +30,14 @@ inline size_t OperatorLength(int32_t index) { return index >= 4 && index <= 6 ? 
 
 const std::array<int32_t, 256> CharClassTable = MakeCharClassTable();
 
-void TokenizeExpression(std::string_view expression, CTokenList& tokens) {
+void TokenizeExpression(const CTextView& text, CTokenList& tokens) {
     static const CScanList operators(kOperatorList);
+    const std::string_view expression = text.m_bytes;
     tokens.clear();
     int32_t p = 0;
     for (;;) {
         int32_t index = 0;
-        int32_t d = ScanFindAny(expression, operators, p, kQuoteList, kQuoteList, &index);
+        int32_t d = ScanFindAny(text, operators, p, kQuoteList, kQuoteList, &index);
         if (d < 0) break;
         std::string_view operand = TrimView(expression.substr(static_cast<size_t>(p), static_cast<size_t>(d)));
         if (!operand.empty()) tokens.push_back(operand);
@@ -72,13 +73,13 @@ void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix, CTokenList& 
     }
 }
 
-CTokenList TokenizeExpression(std::string_view expression) {
+CTokenList TokenizeExpression(const CTextView& expression) {
     CTokenList tokens;
     TokenizeExpression(expression, tokens);
     return tokens;
 }
 
-CTokenList ToPostfix(std::string_view expression) {
+CTokenList ToPostfix(const CTextView& expression) {
     CTokenList postfix, operators;
     TokensToPostfix(TokenizeExpression(expression), postfix, operators);
     return postfix;

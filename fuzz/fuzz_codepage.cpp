@@ -1,44 +1,28 @@
-// fuzz_codepage.cpp: the CP932 to UTF-8 conversion of what the user is
-// shown (error reports, the message box).
+// fuzz_codepage.cpp: making script text UTF-8 for what the user is shown
+// (output of message, error reports, the message box).
 //
-// Whatever the bytes, the result must be well-formed UTF-8, since it goes to
-// a terminal or a window that expects it.
-#include <cstdlib>
+// Whatever the bytes and whichever encoding the script claims, the result
+// must be well-formed UTF-8, since it goes to a terminal or a window that
+// expects it; text that is well-formed already passes unchanged.
 #include <string>
 #include <string_view>
 
 #include "fuzz/require.h"
 #include "script/codepage.h"
-
-namespace {
-
-// Well-formed UTF-8 by the Unicode table: no overlong forms, no surrogates,
-// nothing above U+10FFFF.
-bool IsUtf8(std::string_view s) {
-    size_t i = 0;
-    while (i < s.size()) {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        size_t n;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (b < 0x80) n = 0;
-        else if (b >= 0xC2 && b <= 0xDF) n = 1;
-        else if (b >= 0xE0 && b <= 0xEF) n = 2, lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
-        else if (b >= 0xF0 && b <= 0xF4) n = 3, lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
-        else return false;
-        if (i + n >= s.size() && n > 0) return false;
-        for (size_t k = 1; k <= n; ++k) {
-            const unsigned char c = static_cast<unsigned char>(s[i + k]);
-            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return false;
-        }
-        i += n + 1;
-    }
-    return true;
-}
-
-}  // namespace
+#include "script/encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string utf8 = Cp932ToUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
-    FUZZ_REQUIRE(IsUtf8(utf8));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::string fromCodePage = Cp932ToUtf8(bytes);
+    FUZZ_REQUIRE(IsValidUtf8(fromCodePage));
+    CCp932Converter converter;
+    FUZZ_REQUIRE(converter.ToUtf8(bytes) == fromCodePage);
+    FUZZ_REQUIRE(ScriptTextToUtf8(bytes, ETextEncoding::Cp932, converter) == fromCodePage);
+
+    const std::string sanitized = Utf8Sanitized(bytes);
+    FUZZ_REQUIRE(IsValidUtf8(sanitized));
+    FUZZ_REQUIRE((sanitized == bytes) == IsValidUtf8(bytes));
+    FUZZ_REQUIRE(ScriptTextToUtf8(bytes, ETextEncoding::Utf8) == sanitized);
     return 0;
 }

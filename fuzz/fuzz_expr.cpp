@@ -3,7 +3,8 @@
 //
 // The input is one expression, evaluated inside a finished run whose globals
 // and main's locals hold integers and reals, the way an assignment or a
-// condition evaluates it. An error in the expression is a normal result.
+// condition evaluates it. The run's text has the encoding a file of the
+// expression's bytes would have. An error in the expression is a normal result.
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "exec/run.h"
 #include "expr/operand.h"
 #include "expr/tokens.h"
+#include "script/encoding.h"
 
 namespace {
 
@@ -29,14 +31,16 @@ constexpr std::string_view kScope =
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string expression(reinterpret_cast<const char*>(data), size);
+    const ETextEncoding encoding = ChooseEncoding(expression, EEncodingChoice::Auto);
+    const CTextView view{expression, encoding};
 
-    const CTokenList tokens = TokenizeExpression(expression);
+    const CTokenList tokens = TokenizeExpression(view);
     RequireViewsInto(tokens, expression);
-    RequireViewsInto(ToPostfix(expression), expression);
+    RequireViewsInto(ToPostfix(view), expression);
     for (std::string_view token : tokens) (void)IsOperandToken(token);
 
     CScriptRun run;
-    FUZZ_REQUIRE(!run.RunText(std::string(kScope), "4,").has_value());
+    FUZZ_REQUIRE(!run.RunText(std::string(kScope), "4,", encoding).has_value());
     try {
         (void)ExpressionKind(run, expression);
         (void)run.Evaluate(expression);

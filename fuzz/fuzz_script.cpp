@@ -1,7 +1,7 @@
 // fuzz_script.cpp: one whole script per input, run in-process.
 //
 // The input is the script file's bytes. It goes through everything a script
-// meets: comment removal, the function table, the declarations and main with
+// meets: the choice of its encoding as for a file, comment removal, the function table, the declarations and main with
 // a fixed argument string, on the headless host with its virtual clock and
 // canvas. A script error is a normal end, and so is a spent budget.
 #include <cstddef>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "exec/run.h"
+#include "script/encoding.h"
 #include "fuzz/fuzz_host.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const void* nul = std::memchr(data, 0, size);
     const size_t length = nul ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - data) : size;
 
+    std::string bytes(reinterpret_cast<const char*>(data), length);
+    const ETextEncoding encoding = ChooseEncoding(bytes, EEncodingChoice::Auto);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+
     CScriptRun run;
     CFuzzHost host(run.Turtle());
     run.SetHost(host);
     run.SetStatementBudget(kFuzzStatementBudget);
     try {
-        (void)run.RunText(std::string(reinterpret_cast<const char*>(data), length), "10,20,");
+        (void)run.RunText(std::move(bytes), "10,20,", encoding);
         host.TakeRemainingSteps();
         (void)host.Frame();
     } catch (const CStatementBudgetSpent&) {

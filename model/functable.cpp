@@ -22,12 +22,13 @@ struct CHeader {
     int32_t paramListAt = 0;
 };
 
-void RecordHeaders(std::string_view text, std::vector<CFunctionDefinition>& definitions,
+void RecordHeaders(const CTextView& script, std::vector<CFunctionDefinition>& definitions,
                    std::vector<CHeader>& headers) {
+    const std::string_view text = script.m_bytes;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
-        const int32_t r = ScanFindPair(text, "@", "(", searchStart, "{", "}", &nameLength);
+        const int32_t r = ScanFindPair(script, "@", "(", searchStart, "{", "}", &nameLength);
         if (r < 0) return;
         const int32_t nameAt = searchStart + r;
         CFunctionDefinition& definition = definitions.emplace_back();
@@ -39,7 +40,7 @@ void RecordHeaders(std::string_view text, std::vector<CFunctionDefinition>& defi
         headers.push_back({TrimSpace(text.substr(searchStart, closeParen - searchStart)), searchStart});
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = FindMatchingClose(text, "{", "}", searchStart, &bodyEnd);
+        const int32_t bodyOpen = FindMatchingClose(script, "{", "}", searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
         definition.bodyStart = bodyOpen + 1;
         definition.bodyEnd = bodyEnd;
@@ -48,14 +49,11 @@ void RecordHeaders(std::string_view text, std::vector<CFunctionDefinition>& defi
     }
 }
 
-[[noreturn]] void ParamTypeError(std::string_view inBrackets, std::string_view text, int32_t at) {
-    std::string message(kMsgParamTypeOpen);
-    message.append(inBrackets);
-    message.append(kMsgCloseBracket);
-    ScriptFatal(message, text, at);
+[[noreturn]] void ParamTypeError(std::string_view inBrackets, const CTextView& text, int32_t at) {
+    ScriptFatalQuoting(kMsgParamTypeOpen, inBrackets, text, at);
 }
 
-void RecordParameters(std::string_view text, const CHeader& header, std::vector<CParameter>& params) {
+void RecordParameters(const CTextView& text, const CHeader& header, std::vector<CParameter>& params) {
     for (const std::string& piece : SplitByComma(header.paramList)) {
         const size_t blank = piece.find(' ');  // only a blank separates type and name
         if (blank == std::string::npos) ParamTypeError(header.paramList, text, header.paramListAt);
@@ -75,7 +73,7 @@ void CFunctionTable::Clear() {
     m_targets.clear();
 }
 
-void CFunctionTable::Build(std::string_view text) {
+void CFunctionTable::Build(const CTextView& text) {
     Clear();
     std::vector<CHeader> headers;
     RecordHeaders(text, m_definitions, headers);

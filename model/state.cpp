@@ -28,3 +28,7 @@ void CRunState::AssignReal(std::string_view name, double value) {
 void CRunState::Fail(std::string_view message) const { FailAt(message, m_frames.empty() ? 0 : Top().m_pos); }
 
 void CRunState::FailAt(std::string_view message, int32_t offset) const { ScriptFatal(message, m_text, offset); }
+
+void CRunState::FailQuotingAt(std::string_view messageOpen, std::string_view quoted, int32_t offset) const {
+    ScriptFatalQuoting(messageOpen, quoted, m_text, offset);
+}

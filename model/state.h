@@ -58,6 +58,8 @@ public:
     // when no frame runs).
     [[noreturn]] void Fail(std::string_view message) const;
     [[noreturn]] void FailAt(std::string_view message, int32_t offset) const;
+    // A message that quotes a piece of the script (ScriptFatalQuoting).
+    [[noreturn]] void FailQuotingAt(std::string_view messageOpen, std::string_view quoted, int32_t offset) const;
 
 private:
     CPreparedText m_text;

@@ -1,6 +1,7 @@
 // fatal.cpp: composing the report of a script error.
 #include "script/fatal.h"
 
+#include "script/codepage.h"
 #include "script/messages.h"
 
 int32_t LineNumberAt(std::string_view text, int32_t offset) {
@@ -14,18 +15,26 @@ int32_t LineNumberAt(std::string_view text, int32_t offset) {
 }
 
 std::string CScriptError::Text() const {
-    std::string shown(message);
+    std::string shown = message;
     if (line > 0) {
-        shown += kMsgLineSuffix;
+        shown += Cp932ToUtf8(kMsgLineSuffix);
         shown += std::to_string(line);
     }
     return shown;
 }
 
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
-    return CScriptError{std::string(message), LineNumberAt(text, offset)}.Text();
+    return CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)}.Text();
 }
 
 void ScriptFatal(std::string_view message, std::string_view text, int32_t offset) {
-    throw CScriptError{std::string(message), LineNumberAt(text, offset)};
+    throw CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)};
+}
+
+void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                        int32_t offset) {
+    std::string shown = Cp932ToUtf8(messageOpen);
+    shown += ScriptTextToUtf8(quoted, text.m_encoding);
+    shown += Cp932ToUtf8(kMsgCloseBracket);
+    throw CScriptError{std::move(shown), LineNumberAt(text.m_bytes, offset)};
 }

@@ -4,18 +4,24 @@
 // CScriptError, which unwinds to the run's entry point and is handed to the
 // caller there; the program decides how to show it (standard error, a message
 // box) and with which exit code to end, and a test simply looks at it.
+//
+// The fixed messages are kept in CP932 (messages.h); a report is made UTF-8
+// as it is thrown, quoted script text by the encoding of its script, so the
+// caller only ever sees UTF-8.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "script/encoding.h"
+
 struct CScriptError {
-    std::string message;  // bytes as the script and the message texts have them (CP932)
+    std::string message;  // UTF-8
     int32_t line = 0;     // 1-based; 0 when the report names no line (unreadable file)
 
-    // The text the user sees: the message, then ":  行数=" and the line when
-    // there is one.
+    // The text the user sees, in UTF-8: the message, then ":  行数=" and the
+    // line when there is one.
     std::string Text() const;
 };
 
@@ -23,8 +29,15 @@ struct CScriptError {
 // negative offset counts all of them).
 int32_t LineNumberAt(std::string_view text, int32_t offset);
 
-// The shown text of an error at `offset` of `text`.
+// The text the user sees, in UTF-8, of the fixed CP932 `message` at `offset`
+// of `text`.
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset);
 
-// Throws the report of an error at `offset` of `text`.
+// Throws the report of the fixed CP932 `message` at `offset` of `text`.
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);
+
+// Throws a report that quotes a piece of the script in corner brackets:
+// `messageOpen` is the fixed part up to the opening bracket, `quoted` is
+// script text in the encoding of `text`; the closing bracket is added here.
+[[noreturn]] void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted,
+                                     const CTextView& text, int32_t offset);

@@ -1,9 +1,9 @@
 // messages.h: every text the interpreter shows to the user.
 //
-// Scripts and messages are bytes in the Japanese Windows code page (CP932),
-// so the texts are kept here as CP932 byte strings; the comment above each
-// one gives the text in readable form. They are converted to UTF-8 only at
-// the moment they are displayed.
+// The texts are kept here as byte strings in the Japanese Windows code page
+// (CP932), the form they have always had; the comment above each one gives
+// the text in readable form. A report converts them to UTF-8 as it is
+// formatted (fatal.cpp).
 #pragma once
 
 #include <string_view>

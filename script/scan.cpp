@@ -13,9 +13,27 @@ using Bytes = std::string_view;
 
 inline int32_t Len(Bytes s) { return static_cast<int32_t>(s.size()); }
 
+// How a scanner moves from one character to the next. The searches are
+// instantiated once per rule, so the hot loops test no encoding.
+//
+// The code page: the program's own rule, which takes 0x81-0xB0 and 0xDE-0xFF
+// as the first byte of a pair. It is not the Shift_JIS lead-byte set, and
+// scripts rely on what it carries along (a quote after 0xB0, a line feed
+// after a lead byte at the end of a comment).
+struct CCodePageStep {
+    static int32_t Width(unsigned char b) { return ((b >= 0x81 && b <= 0xB0) || b >= 0xDE) ? 2 : 1; }
+};
+
+// UTF-8 never puts an ASCII byte inside a multi-byte sequence, so stepping one
+// byte at a time finds every delimiter where it stands.
+struct CByteStep {
+    static int32_t Width(unsigned char) { return 1; }
+};
+
 // Next character boundary after p; a step never leaves the text.
+template <typename TStep>
 inline int32_t StepFrom(Bytes text, int32_t p) {
-    int32_t next = p + CharStep(static_cast<unsigned char>(text[p]));
+    int32_t next = p + TStep::Width(static_cast<unsigned char>(text[p]));
     return next < Len(text) ? next : Len(text);
 }
 
@@ -50,6 +68,7 @@ const CScanList& PreparedDelimiters(Bytes list, std::optional<CScanList>& local)
 // Skips a delimited region opening at p, if one does. On return p is either
 // unchanged (no region), or on the last byte of the closing delimiter. False
 // when the region runs to the end of the text.
+template <typename TStep>
 inline bool SkipRegion(Bytes text, int32_t& p, const CScanList& open, Bytes closeList) {
     if (open.Empty()) return true;
     int32_t k = open.MatchAt(text, p);
@@ -61,9 +80,84 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CScanList& open, Bytes clos
             p += Len(close) - 1;
             return true;
         }
-        p = StepFrom(text, p);
+        p = StepFrom<TStep>(text, p);
     }
     return false;
+}
+
+// The searches are written once over the stepping rule, and the public
+// functions pick the rule. They are inlined into those functions: a call more
+// per search cost the interpreter's loop a few percent. `matchAt(p)` gives the
+// index of what matches at p, or -1; the index goes to `foundIndex`.
+template <typename TStep, typename FMatch>
+[[gnu::always_inline]] inline int32_t SearchForward(Bytes text, int32_t start, std::string_view openList,
+                                                    std::string_view closeList, FMatch matchAt,
+                                                    int32_t* foundIndex) {
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
+    const int32_t end = Len(text);
+    int32_t p = start;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion<TStep>(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        const int32_t k = matchAt(p);
+        if (k >= 0) {
+            if (foundIndex) *foundIndex = k;
+            return p - start;
+        }
+        p = StepFrom<TStep>(text, p);
+    }
+}
+
+template <typename TStep>
+[[gnu::always_inline]] inline int32_t ScanFindStepping(Bytes text, std::string_view pattern, int32_t start,
+                                                       std::string_view openList, std::string_view closeList) {
+    // Plain mode never writes the index.
+    return SearchForward<TStep>(
+        text, start, openList, closeList, [&](int32_t p) { return MatchesAt(text, p, pattern) ? 0 : -1; },
+        nullptr);
+}
+
+template <typename TStep>
+[[gnu::always_inline]] inline int32_t ScanFindAnyStepping(Bytes text, const CScanList& patterns, int32_t start,
+                                                          std::string_view openList, std::string_view closeList,
+                                                          int32_t* foundIndex) {
+    return SearchForward<TStep>(
+        text, start, openList, closeList, [&](int32_t p) { return patterns.MatchAt(text, p); }, foundIndex);
+}
+
+template <typename TStep>
+[[gnu::always_inline]] inline int32_t ScanFindPairStepping(Bytes text, std::string_view first,
+                                                           std::string_view second, int32_t start,
+                                                           std::string_view openList,
+                                                           std::string_view closeList,
+                                                           int32_t* enclosedLength) {
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
+    const int32_t end = Len(text);
+    int32_t p = start;
+    uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
+    int32_t contentStart = 0;
+    for (;;) {
+        if (p >= end) return -1;
+        if (!SkipRegion<TStep>(text, p, open, closeList)) return -1;
+        if (p >= end) return -1;
+        if (MatchesAt(text, p, first)) {
+            ++depth;
+            if (depth == 1) contentStart = p + Len(first);
+        }
+        p = StepFrom<TStep>(text, p);
+        // The closing pattern is tested at the new position before anything
+        // else looks at it.
+        if (depth > 0 && MatchesAt(text, p, second)) {
+            --depth;
+            if (depth == 0) {
+                if (enclosedLength) *enclosedLength = p - contentStart;
+                return contentStart - start;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -95,82 +189,34 @@ std::string_view CScanList::At(int32_t i) const { return i < kInline ? m_alts[i]
 
 // ---- searches ------------------------------------------------------------------
 
-namespace {
-
-// The forward search both forms of ScanFind share: `matchAt(p)` gives the
-// index of what matches at p, or -1. The index goes to `foundIndex`.
-template <typename FMatch>
-int32_t SearchForward(Bytes text, int32_t start, Bytes openList, Bytes closeList, FMatch matchAt,
-                      int32_t* foundIndex) {
-    std::optional<CScanList> localOpen;
-    const CScanList& open = PreparedDelimiters(openList, localOpen);
-    const int32_t end = Len(text);
-    int32_t p = start;
-    for (;;) {
-        if (p >= end) return -1;
-        if (!SkipRegion(text, p, open, closeList)) return -1;
-        if (p >= end) return -1;
-        const int32_t k = matchAt(p);
-        if (k >= 0) {
-            if (foundIndex) *foundIndex = k;
-            return p - start;
-        }
-        p = StepFrom(text, p);
-    }
-}
-
-}  // namespace
-
-int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
-                 std::string_view openList, std::string_view closeList,
-                 unsigned char alternatives, int32_t* foundIndex) {
+int32_t ScanFind(const CTextView& text, std::string_view pattern, int32_t start, std::string_view openList,
+                 std::string_view closeList, unsigned char alternatives, int32_t* foundIndex) {
     if (alternatives) {
         const CScanList patterns(pattern);
         return ScanFindAny(text, patterns, start, openList, closeList, foundIndex);
     }
-    // Plain mode never writes the index.
-    return SearchForward(
-        text, start, openList, closeList, [&](int32_t p) { return MatchesAt(text, p, pattern) ? 0 : -1; },
-        nullptr);
+    if (text.m_encoding == ETextEncoding::Utf8)
+        return ScanFindStepping<CByteStep>(text.m_bytes, pattern, start, openList, closeList);
+    return ScanFindStepping<CCodePageStep>(text.m_bytes, pattern, start, openList, closeList);
 }
 
-int32_t ScanFindAny(std::string_view text, const CScanList& patterns, int32_t start,
-                    std::string_view openList, std::string_view closeList, int32_t* foundIndex) {
-    return SearchForward(
-        text, start, openList, closeList, [&](int32_t p) { return patterns.MatchAt(text, p); }, foundIndex);
+int32_t ScanFindAny(const CTextView& text, const CScanList& patterns, int32_t start, std::string_view openList,
+                    std::string_view closeList, int32_t* foundIndex) {
+    if (text.m_encoding == ETextEncoding::Utf8)
+        return ScanFindAnyStepping<CByteStep>(text.m_bytes, patterns, start, openList, closeList, foundIndex);
+    return ScanFindAnyStepping<CCodePageStep>(text.m_bytes, patterns, start, openList, closeList, foundIndex);
 }
 
-int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
-                     int32_t start, std::string_view openList, std::string_view closeList,
-                     int32_t* enclosedLength) {
-    std::optional<CScanList> localOpen;
-    const CScanList& open = PreparedDelimiters(openList, localOpen);
-    const int32_t end = Len(text);
-    int32_t p = start;
-    uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
-    int32_t contentStart = 0;
-    for (;;) {
-        if (p >= end) return -1;
-        if (!SkipRegion(text, p, open, closeList)) return -1;
-        if (p >= end) return -1;
-        if (MatchesAt(text, p, first)) {
-            ++depth;
-            if (depth == 1) contentStart = p + Len(first);
-        }
-        p = StepFrom(text, p);
-        // The closing pattern is tested at the new position before anything
-        // else looks at it.
-        if (depth > 0 && MatchesAt(text, p, second)) {
-            --depth;
-            if (depth == 0) {
-                if (enclosedLength) *enclosedLength = p - contentStart;
-                return contentStart - start;
-            }
-        }
-    }
+int32_t ScanFindPair(const CTextView& text, std::string_view first, std::string_view second, int32_t start,
+                     std::string_view openList, std::string_view closeList, int32_t* enclosedLength) {
+    if (text.m_encoding == ETextEncoding::Utf8)
+        return ScanFindPairStepping<CByteStep>(text.m_bytes, first, second, start, openList, closeList,
+                                               enclosedLength);
+    return ScanFindPairStepping<CCodePageStep>(text.m_bytes, first, second, start, openList, closeList,
+                                               enclosedLength);
 }
 
-int32_t FindMatchingClose(std::string_view text, std::string_view open, std::string_view close,
+int32_t FindMatchingClose(const CTextView& text, std::string_view open, std::string_view close,
                           int32_t start, int32_t* closeAt) {
     int32_t unbalanced = 0;
     int32_t openSearchFrom = start;   // where the next opening pattern is looked for

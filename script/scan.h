@@ -6,6 +6,10 @@
 // double-byte characters are stepped over. All offsets are signed 32-bit byte
 // offsets, -1 meaning "not found". The scanners read only inside the view they
 // are given: the end of the view plays the part of the terminating NUL.
+//
+// The searching scanners take the text with its encoding, which decides how
+// they step from one character to the next: in the code page by the
+// program's own double-byte rule, in UTF-8 one byte at a time.
 #pragma once
 
 #include <array>
@@ -15,11 +19,7 @@
 #include <string_view>
 #include <vector>
 
-// Width of the character that starts with byte b: the system's own rule, which
-// takes 0x81-0xB0 and 0xDE-0xFF as the first byte of a pair.
-inline int CharStep(unsigned char b) {
-    return ((b >= 0x81 && b <= 0xB0) || b >= 0xDE) ? 2 : 1;
-}
+#include "script/encoding.h"
 
 // A comma-separated list of alternatives prepared for fast testing: the
 // alternatives are cut out once, and the set of their first bytes lets most
@@ -52,18 +52,18 @@ private:
 // the matching alternative of `closeList`. Returns the offset of the match
 // counted from `start`, or -1. `foundIndex` is written only on a match in
 // alternatives mode.
-int32_t ScanFind(std::string_view text, std::string_view pattern, int32_t start,
+int32_t ScanFind(const CTextView& text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex = nullptr);
 
 // The alternatives mode of ScanFind with a list prepared in advance.
-int32_t ScanFindAny(std::string_view text, const CScanList& patterns, int32_t start,
+int32_t ScanFindAny(const CTextView& text, const CScanList& patterns, int32_t start,
                     std::string_view openList, std::string_view closeList, int32_t* foundIndex);
 
 // Search for `first` and the `second` that balances it. Returns the offset just
 // after the outermost `first`, counted from `start`, or -1; `enclosedLength`
 // (written only on success) is the length of the stretch up to `second`.
-int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_view second,
+int32_t ScanFindPair(const CTextView& text, std::string_view first, std::string_view second,
                      int32_t start, std::string_view openList, std::string_view closeList,
                      int32_t* enclosedLength);
 
@@ -71,7 +71,7 @@ int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_
 // ignoring both inside double-quoted text. Returns the absolute offset of the
 // opening pattern and stores that of the closing one in `closeAt`; on failure
 // both are -1.
-int32_t FindMatchingClose(std::string_view text, std::string_view open, std::string_view close,
+int32_t FindMatchingClose(const CTextView& text, std::string_view open, std::string_view close,
                           int32_t start, int32_t* closeAt);
 
 // White space is exactly TAB, LF, VT, FF, CR and blank.

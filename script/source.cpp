@@ -74,16 +74,17 @@ bool LoadSourceFile(const std::string& path, std::string& out) {
 // so searching again from the start would arrive at the same place in the same
 // state; continuing from the comment's line feed gives the same result without
 // the repeated scans.
-void StripLineComments(std::string& text) {
+void StripLineComments(std::string& text, ETextEncoding encoding) {
+    const CTextView view{text, encoding};
     std::string result;
     int32_t p = 0;
     for (;;) {
-        int32_t r = ScanFind(text, "//", p, kQuoteList, kQuoteList, 0);
+        int32_t r = ScanFind(view, "//", p, kQuoteList, kQuoteList, 0);
         if (r < 0) break;
         const int32_t commentStart = p + r;
         result.append(text, static_cast<size_t>(p), static_cast<size_t>(commentStart - p));
         // Quotes inside a comment mean nothing.
-        int32_t e = ScanFind(text, "\n", commentStart + 2, "", "", 0);
+        int32_t e = ScanFind(view, "\n", commentStart + 2, "", "", 0);
         if (e < 0) {
             text = std::move(result);
             return;

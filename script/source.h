@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "script/encoding.h"
+
 // The whole file as bytes, cut at the first NUL. False when the file cannot be
 // opened for reading (missing, a directory, no permission) or is 2 GiB or
 // larger, which offsets cannot address; a stream (a pipe, a device) counts
@@ -10,5 +12,6 @@
 // a writer reads as empty.
 bool LoadSourceFile(const std::string& path, std::string& out);
 
-// Removes every `//` comment outside double quotes, keeping its line feed.
-void StripLineComments(std::string& text);
+// Removes every `//` comment outside double quotes, keeping its line feed;
+// the text is stepped through by the rule of its encoding.
+void StripLineComments(std::string& text, ETextEncoding encoding);

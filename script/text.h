@@ -3,23 +3,32 @@
 // Once loaded and stripped of comments the text never changes. The run
 // object owns it for the whole run, so every stage, every call frame and
 // every token refers to it by offset or by view, and a deep recursion costs
-// no copies.
+// no copies. The text carries its encoding, so that everything scanning it
+// steps through it the right way.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "script/encoding.h"
+
 class CPreparedText {
 public:
     CPreparedText() = default;
-    explicit CPreparedText(std::string bytes) : m_bytes(std::move(bytes)) {}
+    // Without an encoding named, a text is in the code page, the encoding
+    // every script had before UTF-8 was accepted.
+    explicit CPreparedText(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932)
+        : m_bytes(std::move(bytes)), m_encoding(encoding) {}
 
     std::string_view View() const { return m_bytes; }
     operator std::string_view() const { return View(); }
+    operator CTextView() const { return {View(), m_encoding}; }
+    ETextEncoding Encoding() const { return m_encoding; }
     int32_t Size() const { return static_cast<int32_t>(m_bytes.size()); }
     bool Empty() const { return m_bytes.empty(); }
 
 private:
     std::string m_bytes;
+    ETextEncoding m_encoding = ETextEncoding::Cp932;
 };

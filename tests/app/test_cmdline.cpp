@@ -18,6 +18,8 @@ struct CRunCase {
     bool headless;
     int64_t ticks;
     std::string png;
+    int32_t speed = -1;
+    EEncodingChoice encoding = EEncodingChoice::Auto;
 };
 
 class CommandLineRun : public testing::TestWithParam<CRunCase> {};
@@ -31,6 +33,8 @@ TEST_P(CommandLineRun, GivesScriptArgumentsAndOptions) {
     EXPECT_EQ(line.m_headless, c.headless);
     EXPECT_EQ(line.m_ticks, c.ticks);
     EXPECT_EQ(line.m_pngPath, c.png);
+    EXPECT_EQ(line.m_speed, c.speed);
+    EXPECT_EQ(line.m_encoding, c.encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         CRunCase{"PngValueMayLookLikeAnOption", {"--png", "--x.png"}, "test.txt", "", false, -1,
                  "--x.png"},
         CRunCase{"LargestTickCount", {"--headless", "--ticks", "2147483647"}, "test.txt", "",
-                 true, 2147483647, ""}),
+                 true, 2147483647, ""},
+        CRunCase{"FullSpeedWithTicks", {"--speed", "max", "--ticks", "5", "s.txt"}, "s.txt", "",
+                 false, 5, "", kFullSpeed},
+        CRunCase{"LargestSpeed", {"--speed=1000", "s.txt"}, "s.txt", "", false, -1,
+                 "", 1000},
+        CRunCase{"EncodingUtf8", {"--encoding", "utf-8", "s.txt"}, "s.txt", "", false, -1, "",
+                 -1, EEncodingChoice::Utf8},
+        CRunCase{"EncodingCp932AfterEquals", {"--encoding=cp932", "s.txt"}, "s.txt", "", false, -1,
+                 "", -1, EEncodingChoice::Cp932},
+        CRunCase{"EncodingAutoLastOneWins", {"--encoding=cp932", "--encoding", "auto"}, "test.txt",
+                 "", false, -1, "", -1, EEncodingChoice::Auto}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
 
 struct CErrorCase {
@@ -89,10 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"TicksNegative", {"--ticks", "-5"}, "'-5'"},
                     CErrorCase{"TicksTooLarge", {"--ticks", "2147483648"}, "'2147483648'"},
                     CErrorCase{"TicksEmpty", {"--ticks="}, "--ticks"},
-                    CErrorCase{"TicksWithoutHeadless", {"--ticks", "5", "s.txt"}, "--headless"},
+                    CErrorCase{"TicksWithoutHeadless", {"--ticks", "5", "s.txt"},
+                               "--headless or --speed"},
+                    CErrorCase{"SpeedZero", {"--speed", "0"}, "'0'"},
+                    CErrorCase{"SpeedTooLarge", {"--speed", "1001"}, "'1001'"},
+                    CErrorCase{"SpeedWord", {"--speed=fast"}, "'fast'"},
+                    CErrorCase{"SpeedMissing", {"--speed"}, "--speed"},
+                    CErrorCase{"SpeedWithHeadless", {"--headless", "--speed", "2"}, "--headless"},
                     CErrorCase{"PngMissing", {"--png"}, "--png"},
                     CErrorCase{"PngEmpty", {"--png="}, "--png"},
                     CErrorCase{"FlagWithValue", {"--headless=yes"}, "--headless"},
+                    CErrorCase{"EncodingUnknown", {"--encoding", "sjis", "s.txt"}, "'sjis'"},
+                    CErrorCase{"EncodingNamesAreExact", {"--encoding=UTF-8"}, "'UTF-8'"},
+                    CErrorCase{"EncodingEmpty", {"--encoding="}, "''"},
+                    CErrorCase{"EncodingMissing", {"--encoding"}, "--encoding"},
                     // Control bytes in a quoted word are shown, not sent: the
                     // line stays one line (a fuzzer's finding).
                     CErrorCase{"OptionWithLineFeeds", {"--\n\n"}, "'--\\x0A\\x0A'"},

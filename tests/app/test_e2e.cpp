@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -146,9 +149,9 @@ CScriptCase{
               "  message(\"x,y\");\n"
               "  message();\n"
               "  message(  spaced  out  );\n"
-              "  message(\x83\x4A\x83\x81 1+2);\n"  // CP932 bytes go out unchanged
+              "  message(\x83\x4A\x83\x81 1+2);\n"  // CP932 text goes out as UTF-8
               "}\n",
-    .out = "Hello world\n\"quoted\"\nab\n\"xy\"\n\nspaced  out\n\x83\x4A\x83\x81 1+2\n",
+    .out = "Hello world\n\"quoted\"\nab\n\"xy\"\n\nspaced  out\nカメ 1+2\n",
 },
 CScriptCase{
     .name = "TurtleCommandsAndPlim",
@@ -710,6 +713,40 @@ CScriptCase{
     .words = {"--ticks", "x", "s.txt"},
 },
 CScriptCase{
+    .name = "UnknownEncoding",
+    .script = kArgsScript,
+    .out = "",
+    .err = "quillpath: option --encoding needs auto, cp932 or utf-8, not 'latin1' (try --help)\n",
+    .exitCode = 2,
+    .words = {"--encoding", "latin1", "s.txt"},
+},
+CScriptCase{
+    .name = "Utf8ExampleRuns",
+    .script = "",
+    .out = "星を描きます。\n描いた辺の数：\n5\nできあがり！\n",
+    .words = {QP_SOURCE_DIR "/examples/star_utf8.txt"},
+},
+CScriptCase{
+    // What a code-page script writes is readable on a UTF-8 terminal.
+    .name = "CodePageScriptWritesUtf8",
+    .script = "@main() {\n  message(\x82\xB1\x82\xF1);\n  \x8A\xD6\x90\x94();\n}\n",
+    .out = "こん\n",
+    .err = "文法が間違っています「関数」:  行数=3\n",
+    .exitCode = 1,
+},
+CScriptCase{
+    .name = "EncodingForcedToCodePage",
+    .script = "@main() {\n  x = 1; // グ\n  x = 2;\n  print(x);\n}\n",
+    .out = "1\n",
+    .words = {"--encoding", "cp932", "s.txt"},
+},
+CScriptCase{
+    .name = "EncodingForcedToUtf8",
+    .script = "@main() {\n  x = 1; // \x81\n  x = 2;\n  print(x);\n}\n",
+    .out = "2\n",
+    .words = {"--encoding=utf-8", "s.txt"},
+},
+CScriptCase{
     .name = "Version",
     .script = "",
     .out = std::string("quillpath ") + QP_VERSION + "\n",
@@ -825,22 +862,106 @@ TEST(HeadlessPicture, SameFrameWhicheverWayTheStepsCome) {
     EXPECT_FALSE(AnyBlack(*afterMain, 300, 0, kCanvasHeight));
 }
 
-TEST(HeadlessPicture, NoPictureAfterAScriptError) {
+TEST(HeadlessPicture, AfterAScriptErrorThePictureIsTheFrameAtTheError) {
     CTempDir dir;
-    dir.Write("s.txt", "@main() {\n  penDown();\n  wait(100);\n  x = 1 / 0;\n}\n");
+    dir.Write("s.txt", LineScript("  wait(1000);\n  x = 1 / 0;\n  wait(1000);"));
     const CProcessResult run =
         RunQuillpath({"--headless", "--png", "out.png", "s.txt"}, dir.Path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_FALSE(ReadPng(dir.File("out.png")).has_value());
+    EXPECT_EQ(run.err, "0 除算が行われました:  行数=5\n");
+    const std::optional<CPixelBuffer> atError = ReadPng(dir.File("out.png"));
+    const std::optional<CPixelBuffer> after100 = RenderHeadless(LineScript(""), {"--ticks", "100"});
+    ASSERT_TRUE(atError && after100);
+    EXPECT_TRUE(*atError == *after100);
 }
 
-TEST(HeadlessPicture, UnwritablePngIsAnError) {
+// The shell runs the program, so that the test can set up what a user's
+// shell would: a full disk (a file size limit), a full or closed stream.
+CProcessResult RunThroughShell(const std::string& command, const std::vector<std::string>& words,
+                               const std::string& dir) {
+    std::vector<std::string> shellWords = {"-c", command, QP_BINARY};
+    shellWords.insert(shellWords.end(), words.begin(), words.end());
+    return RunProcess("/bin/sh", shellWords, dir);
+}
+
+TEST(HeadlessPicture, AFailedWriteLeavesTheOldPictureAndSaysWhy) {
     CTempDir dir;
-    dir.Write("s.txt", "@main() {\n}\n");
-    const CProcessResult run =
-        RunQuillpath({"--headless", "--png", "no/such/dir/out.png", "s.txt"}, dir.Path());
+    dir.Write("s.txt", LineScript("  wait(1000);"));
+    dir.Write("old.png", "the old picture");
+    // A file size limit of 512 bytes stands for a full disk: the picture
+    // needs more.
+    const CProcessResult run = RunThroughShell(
+        "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"",
+        {"--headless", "--png", "old.png", "s.txt"}, dir.Path());
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "quillpath: cannot write the PNG file 'no/such/dir/out.png'\n");
+    EXPECT_EQ(run.err, "quillpath: cannot write the PNG file 'old.png': File too large\n");
+    std::ifstream old(dir.File("old.png"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2)
+        << "a temporary file was left behind";
+}
+
+TEST(HeadlessPicture, UnwritableOrRefusedTargetsAreErrorsThatSayWhy) {
+    struct {
+        std::string png;
+        std::string why;
+        std::string out;  // refused targets are refused before the script runs
+    } const cases[] = {
+        {"no/such/dir/out.png", "No such file or directory", "ran\n"},
+        {"s.txt", "it is the script being run", ""},
+        {"./s.txt", "it is the script being run", ""},
+        {"/dev/null", "it is a character device, not a regular file", ""},
+        {".", "it is a directory, not a regular file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.png);
+        CTempDir dir;
+        dir.Write("s.txt", "@main() {\n  message(ran);\n}\n");
+        const CProcessResult run = RunQuillpath({"--headless", "--png", c.png, "s.txt"}, dir.Path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "quillpath: cannot write the PNG file '" + c.png + "': " + c.why + "\n");
+        std::ifstream script(dir.File("s.txt"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(script), {}),
+                  "@main() {\n  message(ran);\n}\n");
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Lost output
+
+TEST(LostOutput, IsAnErrorWithAMessage) {
+    struct {
+        const char* name;
+        std::string redirect;
+        std::vector<std::string> words;
+        std::string err;
+        int exitCode;
+    } const cases[] = {
+        {"ScriptOutputToAFullDisk", ">/dev/full", {"--headless", "s.txt"},
+         "quillpath: cannot write to standard output: No space left on device\n", 1},
+        {"HelpToAFullDisk", ">/dev/full", {"--help"},
+         "quillpath: cannot write to standard output: No space left on device\n", 1},
+        {"VersionToAClosedStream", ">&-", {"--version"},
+         "quillpath: cannot write to standard output: Bad file descriptor\n", 1},
+        {"ScriptOutputToAClosedStream", ">&-", {"--headless", "s.txt"},
+         "quillpath: cannot write to standard output: Bad file descriptor\n", 1},
+        // Nothing to write, nothing lost.
+        {"SilentScriptWithAClosedStream", ">&-", {"--headless", "quiet.txt"}, "", 0},
+        // A lost error report cannot be told, but the exit code still says it.
+        {"ErrorReportToAFullDisk", "2>/dev/full", {"--headless", "bad.txt"}, "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempDir dir;
+        dir.Write("s.txt", "@main() {\n  print(1);\n  wait(100);\n  print(2);\n}\n");
+        dir.Write("quiet.txt", "@main() {\n}\n");
+        dir.Write("bad.txt", "@main() {\n  x = 1 / 0;\n}\n");
+        const CProcessResult run =
+            RunThroughShell("exec \"$0\" \"$@\" " + c.redirect, c.words, dir.Path());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 // ---------------------------------------------------------------------------

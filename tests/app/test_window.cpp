@@ -20,12 +20,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/canvas.h"
@@ -131,6 +133,7 @@ public:
     }
 
     bool Running() { return !WaitForExit(0s); }
+    void Signal(int number) const { kill(m_pid, number); }
     std::string Err() const { return ReadWholeFile(m_errPath); }
 
 private:
@@ -139,10 +142,10 @@ private:
     std::optional<int> m_exitCode;
 };
 
-// Xvfb on a display number it picks itself.
+// Xvfb on a display number it picks itself; `extra` goes on its command line.
 class CXServer {
 public:
-    CXServer() {
+    explicit CXServer(const std::vector<std::string>& extra = {}) {
         int fds[2];
         if (pipe(fds) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -157,6 +160,7 @@ public:
         std::vector<std::string> argv = {"Xvfb", "-displayfd", fd,          "-noreset",
                                          "-screen", "0",       "1024x768x24", "-nolisten",
                                          "tcp"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
         std::vector<char*> args;
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
@@ -214,12 +218,17 @@ protected:
                 << tool.m_program << " is not installed (Debian package " << tool.m_package
                 << "; tools/packages lists every package the tests need)";
         }
-        m_server.emplace();
+        m_server.emplace(ServerOptions());
         ASSERT_FALSE(m_server->Display().empty()) << "Xvfb did not start";
+        if (!ServerHasBoxFonts()) return;
         ASSERT_FALSE(Run(std::string("xlsfonts -fn '") + kMessageBoxFontPattern + "'").empty())
             << "the X server has no core fonts, so no message box can show "
                "(Debian package xfonts-base; tools/packages lists it)";
     }
+
+    virtual std::vector<std::string> ServerOptions() const { return {}; }
+    // False for a server started without the fonts on purpose.
+    virtual bool ServerHasBoxFonts() const { return true; }
 
     std::string File(const std::string& name) const { return m_dir.File(name); }
 
@@ -254,10 +263,11 @@ protected:
         return out;
     }
 
-    // The id of the top-level window with this exact title, once it shows.
+    // The id of the top-level window whose title starts with `title`, once
+    // it shows.
     std::optional<std::string> WaitForWindow(const std::string& title,
                                              CClock::duration timeout = kStartDeadline) {
-        const std::regex line("^\\s+(0x[0-9a-f]+) \"" + title + "\"");
+        const std::regex line("^\\s+(0x[0-9a-f]+) \"" + title);
         const CClock::time_point deadline = CClock::now() + timeout;
         do {
             std::istringstream tree(Run("xwininfo -root -children"));
@@ -288,6 +298,23 @@ protected:
         return std::string(program.Running() ? "running" : "ended") + "; stderr: " +
                program.Err() + "; windows: " + Run("xwininfo -root -children") +
                " on display " + m_server->Display();
+    }
+
+    // The window's title as the program set it (UTF-8).
+    std::string Title(const std::string& window) const {
+        std::string name = Run("xdotool getwindowname " + window);
+        if (!name.empty() && name.back() == '\n') name.pop_back();
+        return name;
+    }
+
+    // Waits until the window's title is `title`; the last title seen.
+    std::string WaitForTitle(const std::string& window, const std::string& title,
+                             CClock::duration timeout = kStartDeadline) {
+        const CClock::time_point deadline = CClock::now() + timeout;
+        std::string seen;
+        while ((seen = Title(window)) != title && CClock::now() < deadline)
+            std::this_thread::sleep_for(50ms);
+        return seen;
     }
 
     void PressKey(const std::string& window, const std::string& key) {
@@ -410,16 +437,186 @@ TEST_F(WindowTest, ScriptErrorShowsAMessageBoxWhileTheTurtleMovesOn) {
     EXPECT_TRUE(WindowGone("Error", kExitDeadline));
 }
 
-TEST_F(WindowTest, ClosingTheWindowTakesAnOpenMessageBoxAlong) {
-    auto program = StartQuillpath("@main() {\n  x = 1 / 0;\n}\n");
+TEST_F(WindowTest, ErrorEndsWithExitCodeOneHoweverTheProgramEnds) {
+    // Escape in the window and SIGTERM (what a desktop sends at logout) take
+    // the same road as the window's close button; the box goes too.
+    const std::vector<std::pair<std::string, std::function<void(CChild&, const std::string&)>>>
+        endings = {
+            {"Escape", [this](CChild&, const std::string& w) { PressKey(w, "Escape"); }},
+            {"SIGTERM", [](CChild& p, const std::string&) { p.Signal(SIGTERM); }},
+        };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        auto program = StartQuillpath("@main() {\n  x = 1 / 0;\n}\n");
+        const std::optional<std::string> window = WaitForWindow("Quillpath");
+        ASSERT_TRUE(window) << Diagnosis(*program);
+        ASSERT_TRUE(WaitForWindow("Error"));
+
+        end(*program, *window);
+        EXPECT_EQ(program->WaitForExit(kExitDeadline), 1);
+        EXPECT_TRUE(WindowGone("Error", kExitDeadline));
+        EXPECT_TRUE(WindowGone("Quillpath", kExitDeadline));
+    }
+}
+
+TEST_F(WindowTest, TitleSaysHowTheScriptStands) {
+    struct {
+        const char* script;
+        const char* title;
+    } const cases[] = {
+        {"@main() {\n  while(1) { wait(100); }\n}\n", "Quillpath - running"},
+        {"@main() {\n  wait(100);\n}\n", "Quillpath - main returned"},
+        {"@main() {\n  wait(100);\n  x = 1 / 0;\n}\n",
+         "Quillpath - stopped on an error: 0 除算が行われました:  行数=3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        auto program = StartQuillpath(c.script);
+        const std::optional<std::string> window = WaitForWindow("Quillpath");
+        ASSERT_TRUE(window) << Diagnosis(*program);
+        // The program's name comes first whatever the state.
+        EXPECT_EQ(WaitForTitle(*window, c.title), c.title);
+        PressKey(*window, "Escape");
+        EXPECT_TRUE(program->WaitForExit(kExitDeadline));
+    }
+}
+
+// An X server with only its built-in fonts: SDL's message box finds no font
+// it can use and cannot be shown.
+class WindowWithoutBoxTest : public WindowTest {
+protected:
+    std::vector<std::string> ServerOptions() const override { return {"-fp", "built-ins"}; }
+    bool ServerHasBoxFonts() const override { return false; }
+};
+
+TEST_F(WindowWithoutBoxTest, ErrorStaysInTheTitleUntilTheWindowCloses) {
+    auto program = StartQuillpath(
+        "@main() {\n  penDown();\n  setStepSize(64);\n  wait(300);\n  x = 1 / 0;\n}\n", {"--png",
+        File("error.png")});
     const std::optional<std::string> window = WaitForWindow("Quillpath");
     ASSERT_TRUE(window) << Diagnosis(*program);
-    ASSERT_TRUE(WaitForWindow("Error"));
+    const std::string title = "Quillpath - stopped on an error: 0 除算が行われました:  行数=5";
+    ASSERT_EQ(WaitForTitle(*window, title), title);
+    EXPECT_EQ(program->Err(), "0 除算が行われました:  行数=5\n");
+
+    // The window stays, and so does the drawing, the turtle moving on.
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(program->Running());
+    EXPECT_FALSE(WaitForWindow("Error", 0s));
 
     PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 1);
+    // The picture is the frame the error left: the turtle had gone about
+    // 30 pixels to the right, nowhere near where it was when the window closed.
+    const std::optional<CPixelBuffer> picture = ReadPng(File("error.png"));
+    ASSERT_TRUE(picture) << "--png wrote nothing";
+    int ticks = 0;
+    for (int n = 1; n < 200 && ticks == 0; ++n)
+        if (FrameAfter(n, {1, 64, 0}) == *picture) ticks = n;
+    EXPECT_GT(ticks, 20);
+    EXPECT_LT(ticks, 80);
+}
+
+TEST_F(WindowTest, LateTicksTakeEveryStepThatFellDue) {
+    auto program = StartQuillpath("@main() {\n  penDown();\n  setStepSize(64);\n}\n", {},
+                                  {{"QUILLPATH_TICK_STATS", "1"}});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    std::this_thread::sleep_for(300ms);
+
+    // Stopped for 600 ms, the window's thread cannot tick; once it runs again
+    // it takes the 60 steps it missed.
+    program->Signal(SIGSTOP);
+    std::this_thread::sleep_for(600ms);
+    program->Signal(SIGCONT);
+    std::this_thread::sleep_for(300ms);
+
+    PressKey(*window, "Escape");
+    ASSERT_EQ(program->WaitForExit(kExitDeadline), 0);
+    // "quillpath: N ticks in S s, R per second, longest gap G ms"
+    const std::string err = program->Err();
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(
+        err, stats, std::regex("([0-9]+) ticks in ([0-9.]+) s, .* longest gap ([0-9.]+) ms")))
+        << err;
+    const double steps = std::stod(stats[1].str());
+    const double seconds = std::stod(stats[2].str());
+    EXPECT_GE(std::stod(stats[3].str()), 550.0) << err;
+    // One step per 10 ms since the start, the stall included.
+    EXPECT_NEAR(steps, seconds * 100, 2.0) << err;
+}
+
+// The examples at --speed max: the picture on screen and the PNG are the
+// headless run's.
+TEST_F(WindowTest, FullSpeedDrawsTheHeadlessPictures) {
+    struct {
+        std::string example;
+        std::vector<std::string> words;  // after the script
+        std::string ticks;               // empty: until main returns
+        std::string title;
+    } const cases[] = {
+        {"tree.txt", {"7"}, "", "Quillpath - main returned"},
+        {"spiral.txt", {}, "5000", "Quillpath - stopped after 5000 steps"},
+        {"flower.txt", {}, "3000", "Quillpath - stopped after 3000 steps"},
+        {"joystick.txt", {}, "500", "Quillpath - stopped after 500 steps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.example);
+        const std::string script = std::string(QP_SOURCE_DIR) + "/examples/" + c.example;
+        std::vector<std::string> ticks;
+        if (!c.ticks.empty()) ticks = {"--ticks", c.ticks};
+
+        std::vector<std::string> argv = {QP_BINARY, "--headless", "--png", File("headless.png")};
+        argv.insert(argv.end(), ticks.begin(), ticks.end());
+        argv.push_back(script);
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        CChild headless(argv, EnvironmentWith({}), File("headless.out"), File("headless.err"));
+        ASSERT_EQ(headless.WaitForExit(kStartDeadline), 0) << headless.Err();
+        const std::optional<CPixelBuffer> expected = ReadPng(File("headless.png"));
+        ASSERT_TRUE(expected);
+
+        argv = {QP_BINARY, "--speed", "max", "--png", File("window.png")};
+        argv.insert(argv.end(), ticks.begin(), ticks.end());
+        argv.push_back(script);
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        CChild program(argv,
+                       EnvironmentWith({{"DISPLAY", m_server->Display()},
+                                        {"WAYLAND_DISPLAY", ""},
+                                        {"SDL_VIDEODRIVER", ""}}),
+                       File("out.txt"), File("err.txt"));
+        const std::optional<std::string> window = WaitForWindow("Quillpath");
+        ASSERT_TRUE(window) << Diagnosis(program);
+        ASSERT_EQ(WaitForTitle(*window, c.title), c.title);
+
+        std::optional<CPixelBuffer> shown;
+        const CClock::time_point deadline = CClock::now() + 5s;
+        do {
+            shown = Capture(*window);
+        } while (!(shown && *shown == *expected) && CClock::now() < deadline);
+        EXPECT_TRUE(shown && *shown == *expected) << "the window shows another picture";
+
+        PressKey(*window, "Escape");
+        EXPECT_EQ(program.WaitForExit(kExitDeadline), 0) << program.Err();
+        const std::optional<CPixelBuffer> saved = ReadPng(File("window.png"));
+        ASSERT_TRUE(saved);
+        EXPECT_TRUE(*saved == *expected);
+    }
+}
+
+TEST_F(WindowTest, SpeedPacesTheVirtualClock) {
+    // Ten seconds of waiting at ten times real time: about one second,
+    // never less.
+    const CClock::time_point start = CClock::now();
+    auto program = StartQuillpath("@main() {\n  wait(10000);\n}\n", {"--speed", "10"});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    const std::string title = "Quillpath - main returned";
+    ASSERT_EQ(WaitForTitle(*window, title, 15s), title);
+    const auto took = CClock::now() - start;
+    EXPECT_GE(took, 1s);
+    EXPECT_LT(took, 8s);
+    PressKey(*window, "Escape");
     EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
-    EXPECT_TRUE(WindowGone("Error", kExitDeadline));
-    EXPECT_TRUE(WindowGone("Quillpath", kExitDeadline));
 }
 
 TEST_F(WindowTest, TurtleStandsStillWhileTheWindowIsHidden) {

@@ -174,7 +174,7 @@ TEST_F(Scripts, MessageWritesTheRawArgumentTexts) {
         {"a comma inside quotes splits", "@main(){ message(\"a,b\"); }", "\"ab\"\n"},
         {"trimmed at both ends", "@main(){ message(   x  y   ); }", "x  y\n"},
         {"no arguments", "@main(){ message(); }", "\n"},
-        {"bytes unchanged", "@main(){ message(\x82\xA0\x82\xA2\xB1); }", "\x82\xA0\x82\xA2\xB1\n"},
+        {"code-page text goes out as UTF-8", "@main(){ message(\x82\xA0\x82\xA2\xB1); }", "あいｱ\n"},
         {"nested parentheses", "@main(){ message(f(x)); }", "f(x)\n"},
     });
 }

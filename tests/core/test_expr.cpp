@@ -43,9 +43,11 @@ TEST(CharClassTable, ClassesOfAllByteValues) {
 }
 
 TEST(TokenizeExpression, TableOfCases) {
+    constexpr ETextEncoding kUtf8 = ETextEncoding::Utf8;
     const struct {
         std::string_view expression;
         Tokens tokens;
+        ETextEncoding encoding = ETextEncoding::Cp932;
     } cases[] = {
         {"", {}},
         {"  \t ", {}},
@@ -65,8 +67,15 @@ TEST(TokenizeExpression, TableOfCases) {
         {"a|b&c!d~e", {"a", "|", "b", "&", "c", "!", "d", "~", "e"}},
         {"\x82\xA0x|y", {"\x82\xA0x", "|", "y"}},
         {"\x81|", {"\x81|"}},  // a second byte that equals "|" is no operator
+        // UTF-8 steps byte by byte: no operator is carried along, and the
+        // bytes of a character are name text.
+        {"\x81|", {"\x81", "|"}, kUtf8},
+        {"長さ|x", {"長さ|x"}},  // the last byte of さ (0x95) carries the "|" in the code page
+        {"長さ|x", {"長さ", "|", "x"}, kUtf8},
+        {"(長さ+1)*幅", {"(", "長さ", "+", "1", ")", "*", "幅"}, kUtf8},
     };
-    for (const auto& c : cases) EXPECT_EQ(AsStrings(TokenizeExpression(c.expression)), c.tokens) << c.expression;
+    for (const auto& c : cases)
+        EXPECT_EQ(AsStrings(TokenizeExpression({c.expression, c.encoding})), c.tokens) << c.expression;
 }
 
 TEST(ToPostfix, TableOfCases) {
@@ -90,7 +99,8 @@ TEST(ToPostfix, TableOfCases) {
         {"a (b)", "b a"},
         {"a <= b == c", "a b <= c =="},
     };
-    for (const auto& c : cases) EXPECT_EQ(Joined(ToPostfix(c.infix)), c.postfix) << c.infix;
+    for (const auto& c : cases)
+        EXPECT_EQ(Joined(ToPostfix({c.infix, ETextEncoding::Cp932})), c.postfix) << c.infix;
 }
 
 TEST(IsOperandToken, DigitsAndOperandClassOnly) {

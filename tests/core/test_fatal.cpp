@@ -39,7 +39,7 @@ TEST(ScriptFatal, ShowsMessageSuffixAndLineNumber) {
     std::string text(45, 'x');
     text[10] = '\n';
     text[25] = '\n';
-    EXPECT_EQ(Cp932ToUtf8(FormatFatalText(kMsgNoSemicolon, text, 40)), "セミコロン ; がありません:  行数=3");
+    EXPECT_EQ(FormatFatalText(kMsgNoSemicolon, text, 40), "セミコロン ; がありません:  行数=3");
 
     std::string twelveLines(11, '\n');
     EXPECT_EQ(qptest::FatalTextOf([&] { ScriptFatal(kMsgSyntax, twelveLines, 11); }),
@@ -51,12 +51,12 @@ TEST(ScriptFatal, ThrowsMessageAndLine) {
         ScriptFatal(kMsgDivZero, "a\nb", 2);
         ADD_FAILURE() << "nothing thrown";
     } catch (const CScriptError& e) {
-        EXPECT_EQ(e.message, kMsgDivZero);
+        EXPECT_EQ(e.message, "0 除算が行われました");  // made UTF-8 as it is thrown
         EXPECT_EQ(e.line, 2);
     }
     // A report without a line is the message alone.
-    const CScriptError noLine{std::string(kMsgSourceUnreadable), 0};
-    EXPECT_EQ(noLine.Text(), kMsgSourceUnreadable);
+    const CScriptError noLine{"ソースファイルが読み込めません", 0};
+    EXPECT_EQ(noLine.Text(), "ソースファイルが読み込めません");
 }
 
 TEST(Cp932ToUtf8, ConvertsLenientlyToUtf8) {

@@ -16,7 +16,7 @@ class FunctionTable : public testing::Test {
 protected:
     // The report of building the table from `text`, or "" when it succeeds.
     std::string Build(std::string_view text) {
-        return qptest::FatalTextOf([&] { m_table.Build(text); });
+        return qptest::FatalTextOf([&] { m_table.Build({text, ETextEncoding::Cp932}); });
     }
 
     // One field of every definition, in source order.

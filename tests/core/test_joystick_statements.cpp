@@ -156,7 +156,7 @@ TEST_F(JoystickStatements, TooFewArgumentsStopTheScript) {
             Run("@main() {\n\n    " + std::string(statement) + "\n}\n");
             ADD_FAILURE() << "no fatal error";
         } catch (const CScriptError& error) {
-            EXPECT_EQ(error.Text(), std::string(kMsgJoyArgs) + std::string(kMsgLineSuffix) + "3");
+            EXPECT_EQ(error.Text(), "joyGetPos の引数が必要です:  行数=3");
         }
         EXPECT_TRUE(m_host.askedIds.empty());
     }

@@ -17,15 +17,20 @@ namespace {
 
 class CExactText {
 public:
-    explicit CExactText(std::string_view s) : m_bytes(new char[s.size()]), m_size(s.size()) {
+    CExactText(std::string_view s, ETextEncoding encoding)
+        : m_bytes(new char[s.size()]), m_size(s.size()), m_encoding(encoding) {
         std::copy(s.begin(), s.end(), m_bytes.get());
     }
-    std::string_view View() const { return {m_bytes.get(), m_size}; }
+    CTextView View() const { return {{m_bytes.get(), m_size}, m_encoding}; }
 
 private:
     std::unique_ptr<char[]> m_bytes;
     size_t m_size;
+    ETextEncoding m_encoding;
 };
+
+constexpr ETextEncoding kCp932 = ETextEncoding::Cp932;
+constexpr ETextEncoding kUtf8 = ETextEncoding::Utf8;
 
 constexpr int32_t kUntouched = -77;  // what an out value holds when nothing was written
 
@@ -39,6 +44,7 @@ struct FindCase {
     bool alternatives;
     int32_t result;
     int32_t index;  // kUntouched when the out index must stay as it was
+    ETextEncoding encoding = kCp932;
 };
 
 constexpr std::string_view Q = "\"";
@@ -85,11 +91,18 @@ const FindCase kFindCases[] = {
     {"0xB0 before the only closing quote: region runs to the end", "\"\xB0\";x", ";", 0, Q, Q, false, -1,
      kUntouched},
     {"lead byte on the last byte inside a literal", "\"\x81", ";", 0, Q, Q, false, -1, kUntouched},
+    // UTF-8 steps one byte at a time: nothing is carried along.
+    {"UTF-8: 0x81 hides nothing", "\x81;;", ";", 0, "", "", false, 1, kUntouched, kUtf8},
+    {"UTF-8: 0xB0 does not carry the closing quote", "\"\xB0\";x\";y", ";", 0, Q, Q, false, 3, kUntouched,
+     kUtf8},
+    {"code page: the last byte of グ carries the line feed", "グ\nx", "\n", 0, "", "", false, -1, kUntouched},
+    {"UTF-8: the line feed after グ is found", "グ\nx", "\n", 0, "", "", false, 3, kUntouched, kUtf8},
+    {"UTF-8: operator after a name", "長さ|x", kOperatorList, 0, Q, Q, true, 6, 9, kUtf8},
 };
 
 TEST(ScanFind, TableOfCases) {
     for (const FindCase& c : kFindCases) {
-        CExactText text(c.text);
+        CExactText text(c.text, c.encoding);
         int32_t index = kUntouched;
         const int32_t r = ScanFind(text.View(), c.pattern, c.start, c.open, c.close, c.alternatives ? 1 : 0, &index);
         EXPECT_EQ(r, c.result) << c.name;
@@ -98,7 +111,7 @@ TEST(ScanFind, TableOfCases) {
 }
 
 TEST(ScanFind, PlainModeNeverWritesTheIndex) {
-    CExactText text("a;b");
+    CExactText text("a;b", kCp932);
     int32_t index = kUntouched;
     EXPECT_EQ(ScanFind(text.View(), ";", 0, "", "", 0, &index), 1);
     EXPECT_EQ(index, kUntouched);
@@ -112,6 +125,7 @@ struct PairCase {
     int32_t start;
     int32_t result;
     int32_t length;  // kUntouched when the out length must stay as it was
+    ETextEncoding encoding = kCp932;
 };
 
 const PairCase kPairCases[] = {
@@ -126,11 +140,13 @@ const PairCase kPairCases[] = {
     // test and before the first-pattern test of that position.
     {"second pattern before the region test", "@ab{c}", "@", "{", 0, 1, 2},
     {"second pattern before the first-pattern test", "@@", "@", "@", 0, 1, 0},
+    {"code page: 0xB0 at the end of グ carries the parenthesis", "@グ(a)(", "@", "(", 0, 1, 6},
+    {"UTF-8: the name ends where its parenthesis stands", "@グ(a)(", "@", "(", 0, 1, 3, kUtf8},
 };
 
 TEST(ScanFindPair, TableOfCases) {
     for (const PairCase& c : kPairCases) {
-        CExactText text(c.text);
+        CExactText text(c.text, c.encoding);
         int32_t length = kUntouched;
         EXPECT_EQ(ScanFindPair(text.View(), c.first, c.second, c.start, "{", "}", &length), c.result) << c.name;
         EXPECT_EQ(length, c.length) << c.name;
@@ -145,6 +161,7 @@ struct CloseCase {
     int32_t start;
     int32_t result;
     int32_t closeAt;
+    ETextEncoding encoding = kCp932;
 };
 
 const CloseCase kCloseCases[] = {
@@ -158,11 +175,13 @@ const CloseCase kCloseCases[] = {
     {"parenthesis inside a literal", "f(\"(\", x)", "(", ")", 0, 1, 8},
     {"sibling blocks: the first one", "{a}{b}", "{", "}", 0, 0, 2},
     {"empty text", "", "{", "}", 0, -1, -1},
+    {"code page: the closing brace after グ is carried along", "{グ}", "{", "}", 0, -1, -1},
+    {"UTF-8: the closing brace after グ is found", "{グ}", "{", "}", 0, 0, 4, kUtf8},
 };
 
 TEST(FindMatchingClose, TableOfCases) {
     for (const CloseCase& c : kCloseCases) {
-        CExactText text(c.text);
+        CExactText text(c.text, c.encoding);
         int32_t closeAt = kUntouched;
         EXPECT_EQ(FindMatchingClose(text.View(), c.open, c.close, c.start, &closeAt), c.result) << c.name;
         EXPECT_EQ(closeAt, c.closeAt) << c.name;

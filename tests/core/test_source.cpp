@@ -112,9 +112,11 @@ TEST(LoadSourceFile, FifoIsReadUntilItsWriterCloses) {
 }
 
 TEST(StripLineComments, TableOfCases) {
+    constexpr ETextEncoding kUtf8 = ETextEncoding::Utf8;
     const struct {
         std::string in;
         std::string out;
+        ETextEncoding encoding = ETextEncoding::Cp932;
     } cases[] = {
         {"a = 1; // note\nb = 2;", "a = 1; \nb = 2;"},
         {"print(\"a//b\"); // c\n", "print(\"a//b\"); \n"},
@@ -129,10 +131,17 @@ TEST(StripLineComments, TableOfCases) {
         {"a///b\nc", "a\nc"},
         {"\x81//x\n", "\x81//x\n"},  // the first "/" is the second byte of a pair
         {"", ""},
+        // UTF-8 carries no byte along: the comment ends at its line feed even
+        // when its last character ends in a byte the code page takes as a lead.
+        {"\x81//x\n", "\x81\n", kUtf8},
+        {"x = 1; // グ\nx = 2;", "x = 1; ", ETextEncoding::Cp932},
+        {"x = 1; // グ\nx = 2;", "x = 1; \nx = 2;", kUtf8},
+        {"s = \"グ\"; // c\n", "s = \"グ\"; // c\n"},  // the closing quote is carried along
+        {"s = \"グ\"; // c\n", "s = \"グ\"; \n", kUtf8},
     };
     for (const auto& c : cases) {
         std::string text = c.in;
-        StripLineComments(text);
+        StripLineComments(text, c.encoding);
         EXPECT_EQ(text, c.out) << "input: " << c.in;
     }
 }

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "exec/run.h"
-#include "script/codepage.h"
+#include "script/encoding.h"
 #include "script/fatal.h"
 
 namespace qptest {
@@ -31,7 +31,7 @@ inline std::string FatalTextOf(const std::function<void()>& body) {
     try {
         body();
     } catch (const CScriptError& e) {
-        return Cp932ToUtf8(e.Text());
+        return e.Text();
     }
     return {};
 }
@@ -87,22 +87,24 @@ struct CRunResult {
 };
 
 // Runs the script file `path` the way the program does, on this thread.
-inline CRunResult RunScriptFile(const std::string& path, std::string_view args = "") {
+inline CRunResult RunScriptFile(const std::string& path, std::string_view args = "",
+                                EEncodingChoice encoding = EEncodingChoice::Auto) {
     CRunResult result;
     result.host = std::make_unique<CCaptureHost>();
     result.run = std::make_unique<CScriptRun>();
     result.run->SetHost(*result.host);
-    if (const std::optional<CScriptError> error = result.run->RunFile(path, std::string(args)))
-        result.error = Cp932ToUtf8(error->Text());
+    if (const std::optional<CScriptError> error = result.run->RunFile(path, std::string(args), encoding))
+        result.error = error->Text();
     result.out = result.host->m_out;
     result.waits = result.host->m_waits;
     return result;
 }
 
 // Runs a whole script given as text; `args` is main's argument string.
-inline CRunResult RunScript(std::string_view script, std::string_view args = "") {
+inline CRunResult RunScript(std::string_view script, std::string_view args = "",
+                            EEncodingChoice encoding = EEncodingChoice::Auto) {
     CTempFile file(script);
-    return RunScriptFile(file.Path(), args);
+    return RunScriptFile(file.Path(), args, encoding);
 }
 
 // Runs `body` on a new thread with the default stack and waits for it.

@@ -1,0 +1,64 @@
+// pacedhost.h: the window's virtual clock (--speed).
+//
+// With --speed the window runs the script on the headless run's virtual clock:
+// statements take no time and wait(n) moves the clock on by n milliseconds,
+// a turtle step for every 10 ms, so every step gives the very picture the
+// headless run gives. What the window adds is pacing: a step is not taken
+// before its time on a clock running N times as fast as real time (or, at
+// full speed, as soon as the script gets to it), and the canvas is shared
+// with the window's thread, which shows a frame at every display refresh.
+//
+// Threads: while the script runs, its thread takes the steps inside Wait and
+// alone uses the pacer. Once it has stopped for good (main returned, an
+// error, the last allowed step), the window's thread takes over the pacer
+// and goes on with the turtle through GoOnAlone and TakeStepsDue. The canvas
+// and the step count, which both threads use while the script runs, are
+// behind one lock.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+
+#include "app/headless.h"
+#include "app/pacer.h"
+
+class CPacedHost : public CHeadlessHost {
+public:
+    using CClock = CStepPacer::CClock;
+
+    // `speed`: 1 to kMaxSpeed times real time, or kFullSpeed (--speed max:
+    // no pacing at all while the script runs). `turtle` and `stepLimit` as
+    // for the headless host (-1: no limit).
+    CPacedHost(const CTurtleSnapshot& turtle, int32_t speed, int64_t stepLimit, CClock::time_point start);
+
+    // Window thread, at any time: the frame after the last step, and the
+    // number of steps so far.
+    const CPixelBuffer& ComposeFrame();
+    int64_t StepsSoFar();
+    bool LimitReachedSoFar();
+
+    // Window thread, once the script has stopped for good: from now on the
+    // turtle moves only through TakeStepsDue. At full speed the steps still
+    // missing up to the limit are taken at once, and with no limit the
+    // turtle goes on at real time: there is no script left to hurry.
+    void GoOnAlone(CClock::time_point now);
+    // The steps due by `now`; false when there were none.
+    bool TakeStepsDue(CClock::time_point now);
+    // When TakeStepsDue next has a step to take; empty when never.
+    std::optional<CClock::time_point> NextDue() const;
+
+protected:
+    void TakeStep() override;
+
+private:
+    void WaitForStepTime();
+
+    std::mutex m_mutex;
+    std::optional<CStepPacer> m_pacer;  // none at full speed while the script runs
+    int64_t m_dueSteps = 0;             // steps the pacer allowed and the script has not taken
+    // Cleared by the window's thread, only once the script thread has
+    // stopped stepping for good (it has finished, or it reported an error).
+    bool m_scriptDrives = true;
+};

@@ -1,0 +1,69 @@
+// streams.cpp: checked flushing of the standard streams.
+#include "app/streams.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "app/report.h"
+
+namespace {
+
+// Both threads may notice the same loss; the user hears of it once.
+std::atomic<bool> g_lossTold{false};
+
+// Flushes `stream`; false when something written to it was lost, with the
+// system's reason in `error` when the flush itself failed.
+bool Flushed(std::FILE* stream, int& error) {
+    error = 0;
+    if (std::fflush(stream) != 0) {
+        error = errno;
+        return false;
+    }
+    return !std::ferror(stream);
+}
+
+void TellLostOutput(int error) {
+    if (g_lossTold.exchange(true)) return;
+    std::string line = "quillpath: cannot write to standard output";
+    if (error != 0) line += ": " + std::generic_category().message(error);
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+void OccupyClosedStandardStreams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+int ExitCodeAfterFlush(int exitCode) {
+    int error = 0;
+    bool lost = false;
+    if (!Flushed(stdout, error)) {
+        TellLostOutput(error);
+        lost = true;
+    }
+    // A lost report on standard error cannot be told anywhere else.
+    if (!Flushed(stderr, error)) lost = true;
+    return lost && exitCode == 0 ? 1 : exitCode;
+}
+
+void FlushScriptOutput() {
+    int error = 0;
+    if (Flushed(stdout, error)) return;
+    TellLostOutput(error);
+    EndProcess(1);
+}

@@ -1,0 +1,84 @@
+// test_install.cpp: cmake --install into a temporary prefix, and the
+// installed program run from there.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "app/png.h"
+#include "tests/app/e2e_support.h"
+
+namespace {
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
+
+TEST(Install, GivesAProgramAMenuCanStart) {
+    CTempDir prefix;
+    const CProcessResult install =
+        RunProcess(QP_CMAKE, {"--install", QP_BUILD_DIR, "--prefix", prefix.Path()}, prefix.Path());
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+
+    const std::string binary = prefix.File("bin/quillpath");
+    const std::string examples = prefix.File("share/quillpath/examples");
+    EXPECT_TRUE(Executable(binary));
+    for (const char* example : {"spiral.txt", "flower.txt", "tree.txt", "joystick.txt"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(examples + "/" + example)) << example;
+
+    // The menu entry starts the installed program on an installed example,
+    // and it is one that desktops accept.
+    const std::string desktop = prefix.File("share/applications/quillpath.desktop");
+    const std::string entry = ReadText(desktop);
+    EXPECT_NE(entry.find("\nExec=" + binary + " " + examples + "/spiral.txt\n"), std::string::npos)
+        << entry;
+    EXPECT_NE(entry.find("\nIcon=quillpath\n"), std::string::npos) << entry;
+    const CProcessResult validate = RunProcess("/usr/bin/desktop-file-validate", {desktop},
+                                               prefix.Path());
+    EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+
+    // The icon at every size of the theme, square and of that size.
+    std::istringstream sizes(QP_ICON_SIZES);
+    std::string size;
+    int icons = 0;
+    while (std::getline(sizes, size, ',')) {
+        const std::string path =
+            prefix.File("share/icons/hicolor/" + size + "x" + size + "/apps/quillpath.png");
+        const std::optional<CPixelBuffer> icon = ReadPng(path);
+        ASSERT_TRUE(icon) << path;
+        EXPECT_EQ(icon->Width(), std::stoi(size));
+        EXPECT_EQ(icon->Height(), std::stoi(size));
+        ++icons;
+    }
+    EXPECT_GE(icons, 4);
+
+    // The manual page, formatted without a warning.
+    const std::string manual = prefix.File("share/man/man1/quillpath.1");
+    ASSERT_TRUE(std::filesystem::is_regular_file(manual));
+    const CProcessResult groff =
+        RunProcess("/usr/bin/groff", {"-man", "-ww", "-z", manual}, prefix.Path());
+    EXPECT_EQ(groff.exitCode, 0);
+    EXPECT_EQ(groff.err, "");
+
+    // The installed program draws what the built one draws.
+    const CProcessResult installed = RunProcess(
+        binary, {"--headless", "--png", "installed.png", examples + "/tree.txt", "5"}, prefix.Path());
+    EXPECT_EQ(installed.exitCode, 0) << installed.err;
+    const CProcessResult built = RunQuillpath(
+        {"--headless", "--png", "built.png", examples + "/tree.txt", "5"}, prefix.Path());
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    const std::optional<CPixelBuffer> a = ReadPng(prefix.File("installed.png"));
+    const std::optional<CPixelBuffer> b = ReadPng(prefix.File("built.png"));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(*a == *b);
+}
+
+}  // namespace
