@@ -4,14 +4,15 @@
 // The input is one expression, evaluated inside a finished run whose globals
 // and main's locals hold integers and reals, the way an assignment or a
 // condition evaluates it. The run's text has the encoding a file of the
-// expression's bytes would have. An error in the expression is a normal result.
+// expression's bytes would have. An error in the expression is a normal
+// result.
 #include <string>
 #include <string_view>
 
-#include "fuzz/require.h"
 #include "exec/run.h"
 #include "expr/operand.h"
 #include "expr/tokens.h"
+#include "fuzz/require.h"
 #include "script/encoding.h"
 
 namespace {
@@ -20,7 +21,7 @@ namespace {
 void RequireViewsInto(const CTokenList& tokens, std::string_view expression) {
     for (std::string_view token : tokens)
         FUZZ_REQUIRE(token.data() >= expression.data() &&
-                token.data() + token.size() <= expression.data() + expression.size());
+                     token.data() + token.size() <= expression.data() + expression.size());
 }
 
 // Globals i (integer) and r (real); main leaves its locals a, x and y.

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/require.h"
 #include "exec/statements.h"
 #include "expr/operand.h"
+#include "fuzz/require.h"
 #include "model/numconv.h"
 
 namespace {

@@ -1,17 +1,18 @@
 // fuzz_script.cpp: one whole script per input, run in-process.
 //
 // The input is the script file's bytes. It goes through everything a script
-// meets: the choice of its encoding as for a file, comment removal, the function table, the declarations and main with
-// a fixed argument string, on the headless host with its virtual clock and
-// canvas. A script error is a normal end, and so is a spent budget.
+// meets: the choice of its encoding as for a file, comment removal, the
+// function table, the declarations and main with a fixed argument string, on
+// the headless host with its virtual clock and canvas. A script error is a
+// normal end, and so is a spent budget.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "exec/run.h"
-#include "script/encoding.h"
 #include "fuzz/fuzz_host.h"
+#include "script/encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A file's text ends at its first NUL; the loader never hands on more.
