@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fuzz/require.h"
-#include "script/scan.h"
 #include "script/encoding.h"
+#include "script/scan.h"
 #include "script/source.h"
 
 namespace {
