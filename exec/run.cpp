@@ -4,8 +4,6 @@
 // text is searched again: the first "=" before the first "(" makes it an
 // assignment, otherwise the text up to the "(" is a keyword or the name of a
 // script function to call.
-#include <cstring>
-
 #include "exec/host.h"
 #include "exec/invocation.h"
 #include "exec/joystick.h"
@@ -47,10 +45,13 @@ inline bool IsStatementFiller(char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
 }
 
-// Offset of the first byte `c` in text[from, to), or npos.
-size_t FindByte(std::string_view text, char c, size_t from, size_t to) {
-    const void* hit = std::memchr(text.data() + from, c, to - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+// Offset of the first "=" or "(" at or after `from`, or npos. Only which of
+// the two comes first matters, so the search stops at either: a statement
+// costs its own length, not that of the rest of the text.
+size_t FindEqualsOrParen(std::string_view text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '=' || text[i] == '(') return i;
+    return npos;
 }
 
 void RunAssignment(CScriptEngine& engine, int32_t equals) {
@@ -108,14 +109,10 @@ void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren)
 // One statement at m_pos, which holds no filler byte.
 void RunStatement(CScriptEngine& engine, CInvocation& inv) {
     const std::string_view text = engine.m_text;
-    const size_t from = static_cast<size_t>(engine.m_pos);
-    // Only the order of the first "=" and the first "(" matters, so "=" is
-    // looked for only up to the "(" unless there is none.
-    const size_t paren = FindByte(text, '(', from, text.size());
-    const size_t equals = FindByte(text, '=', from, paren == npos ? text.size() : paren);
-    if (equals != npos) RunAssignment(engine, static_cast<int32_t>(equals));
-    else if (paren != npos) RunKeywordStatement(engine, inv, static_cast<int32_t>(paren));
-    else ScriptFatal(kMsgSyntax, text, engine.m_pos);
+    const size_t at = FindEqualsOrParen(text, static_cast<size_t>(engine.m_pos));
+    if (at == npos) ScriptFatal(kMsgSyntax, text, engine.m_pos);
+    if (text[at] == '=') RunAssignment(engine, static_cast<int32_t>(at));
+    else RunKeywordStatement(engine, inv, static_cast<int32_t>(at));
 }
 
 }  // namespace
