@@ -36,13 +36,13 @@ void SkipBranch(CScriptEngine& engine) {
         return;
     }
     int32_t close = -1;
-    if (FindMatchingClose(text, "{", "}", engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
+    if (engine.m_text.FindBlock(engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
     engine.m_pos = close + 1;
 }
 
 // The block a loop statement governs: the first "{" after it and its "}".
 void FindLoopBlock(const CScriptEngine& engine, int32_t& open, int32_t& close) {
-    open = FindMatchingClose(engine.m_text, "{", "}", engine.m_pos, &close);
+    open = engine.m_text.FindBlock(engine.m_pos, &close);
     if (open < 0) Fail(engine, kMsgGrammar);
 }
 

@@ -36,7 +36,8 @@ const CEntries* FindEntries(std::string_view name) {
     return it == g_funcIndex.end() ? nullptr : &it->second;
 }
 
-void RecordHeaders(std::string_view text, std::vector<std::string>& paramLists) {
+void RecordHeaders(const CPreparedText& prepared, std::vector<std::string>& paramLists) {
+    const std::string_view text = prepared;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
@@ -52,7 +53,7 @@ void RecordHeaders(std::string_view text, std::vector<std::string>& paramLists) 
         g_funcParamListAt.push_back(searchStart);
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = FindMatchingClose(text, "{", "}", searchStart, &bodyEnd);
+        const int32_t bodyOpen = prepared.FindBlock(searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
         g_funcBodyStart.push_back(bodyOpen + 1);
         g_funcBodyEnd.push_back(bodyEnd);
@@ -96,7 +97,7 @@ void ClearFunctionTable() {
     g_funcIndex.clear();
 }
 
-void BuildFunctionTable(std::string_view text) {
+void BuildFunctionTable(const CPreparedText& text) {
     ClearFunctionTable();
     std::vector<std::string> paramLists;
     RecordHeaders(text, paramLists);

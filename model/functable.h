@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/text.h"
+
 extern std::vector<std::string> g_funcNames;
 extern std::vector<int32_t> g_funcBodyStart;
 extern std::vector<int32_t> g_funcBodyEnd;
@@ -13,7 +15,7 @@ extern std::vector<std::vector<std::string>> g_funcParamNames;
 extern std::vector<std::vector<int32_t>> g_funcParamKinds;
 
 // Fills the five lists from the prepared text; script errors are fatal.
-void BuildFunctionTable(std::string_view text);
+void BuildFunctionTable(const CPreparedText& text);
 void ClearFunctionTable();
 
 int32_t FuncBodyStart(std::string_view name);   // last entry of that name

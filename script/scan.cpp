@@ -5,6 +5,7 @@
 // the text in place, allocate nothing, and never look past the end of the view.
 #include "script/scan.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 #include <optional>
@@ -213,6 +214,43 @@ int32_t FindMatchingClose(std::string_view text, std::string_view open, std::str
     }
     if (closeAt) *closeAt = -1;
     return -1;
+}
+
+CBlockIndex::CBlockIndex(std::string_view text) : m_scanStandsAt(text.size() + 1, false) {
+    // The loop of ScanFind with the quote lists, run once over everything.
+    const CAlternatives& quote = PreparedList<CListRole::Delimiters>(kQuoteList);
+    const int32_t end = Len(text);
+    std::vector<size_t> unmatched;  // indexes into m_braces of open "{"
+    for (int32_t p = 0;; p = StepFrom(text, p)) {
+        m_scanStandsAt[static_cast<size_t>(p)] = true;
+        if (p >= end || !SkipRegion(text, p, quote, kQuoteList)) break;
+        const char b = text[p];
+        if (b != '{' && b != '}') continue;
+        m_braces.push_back(p);
+        m_closeOf.push_back(-1);
+        if (b == '{') {
+            unmatched.push_back(m_braces.size() - 1);
+        } else if (!unmatched.empty()) {
+            m_closeOf[unmatched.back()] = p;
+            unmatched.pop_back();
+        }
+    }
+}
+
+bool CBlockIndex::Find(int32_t start, int32_t& open, int32_t& close) const {
+    if (start < 0 || static_cast<size_t>(start) >= m_scanStandsAt.size() ||
+        !m_scanStandsAt[static_cast<size_t>(start)])
+        return false;
+    // A "{" is matched by the first "}" that balances it, whatever came
+    // before the start; a "}" met first means there is no block.
+    open = close = -1;
+    const auto it = std::lower_bound(m_braces.begin(), m_braces.end(), start);
+    if (it == m_braces.end()) return true;
+    const size_t i = static_cast<size_t>(it - m_braces.begin());
+    if (m_closeOf[i] < 0) return true;
+    open = *it;
+    close = m_closeOf[i];
+    return true;
 }
 
 std::string_view TrimView(std::string_view s) {

@@ -43,6 +43,30 @@ int32_t ScanFindPair(std::string_view text, std::string_view first, std::string_
 int32_t FindMatchingClose(std::string_view text, std::string_view open, std::string_view close,
                           int32_t start, int32_t* closeAt);
 
+// Answers FindMatchingClose(text, "{", "}", start) from one scan of the whole
+// text. Every loop, skipped branch and function header asks for the block
+// after it, and a block nested n deep would otherwise be searched n times.
+// A search from `start` sees the same braces as the scan from offset 0 once
+// both stand at the same character boundary outside a string literal; for a
+// start where the scan from 0 never stands (inside a literal, on the second
+// byte of a pair, after an unterminated literal) the index does not know the
+// answer and the caller searches itself.
+class CBlockIndex {
+public:
+    CBlockIndex() = default;
+    explicit CBlockIndex(std::string_view text);
+
+    // False when `start` is not a position the index can answer for.
+    // Otherwise true, with `open` and `close` as FindMatchingClose gives them
+    // (both -1 when there is no balanced block).
+    bool Find(int32_t start, int32_t& open, int32_t& close) const;
+
+private:
+    std::vector<bool> m_scanStandsAt;  // the scan from 0 starts a search step here
+    std::vector<int32_t> m_braces;     // offsets of the braces that scan sees
+    std::vector<int32_t> m_closeOf;    // per brace: the "}" matching a "{"; else -1
+};
+
 // White space is exactly TAB, LF, VT, FF, CR and blank.
 inline bool IsSpaceByte(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
 

@@ -147,6 +147,54 @@ TEST_F(Scripts, ForWhileAndBreak) {
     });
 }
 
+// Scripts whose size once made the interpreter search the same text over and
+// over: many statements, deeply nested loops, many headers sharing one body.
+std::string Repeat(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+std::string Headers(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "@f" + std::to_string(i) + "()\n";
+    return s;
+}
+
+TEST_F(Scripts, LongScriptsAndDeepNesting) {
+    const std::string assignments = Repeat("x = x + 1;\n", 500);
+    const std::string loops = Repeat("while(1){", 300) + "x=1;" + Repeat("break()}", 300);
+    std::string counting;
+    for (char v = 'a'; v < 'i'; ++v) counting += std::string("for(") + v + " = 0, " + v + " < 2, " + v + " = " + v + " + 1){";
+    counting += "n = n + 1;" + Repeat("}", 8);
+    ExpectOutputs({
+        {"many assignments", "@main(){\n" + assignments + "print(x);\n}", "500\n"},
+        {"an = after the body still makes an assignment", "@main(){\n" + assignments + "x }\ny = 1;", ""},
+        {"deeply nested loops", "@main(){" + loops + "print(x);}", "1\n"},
+        {"nested loops that repeat", "n = 0;\n@main(){" + counting + "print(n);}", "256\n"},
+        {"headers sharing one body", Headers(300) + "{ print(7); }\n@main(){ f0(); f299(); print(1); }",
+         "7\n7\n1\n"},
+        // The loop's block is looked for from the statement, which a scan from
+        // the start of the text would take to be inside a string literal.
+        {"a loop between two quotes",
+         "@main(){ i = 0; y\"= 2; while(i < 2) { i = i + 1; } z\"= 3; print(i); }", "2\n"},
+    });
+    const struct {
+        std::string script;
+        std::string report;
+    } errors[] = {
+        {"@main(){\n" + assignments + "oops }", Report("構文が間違っています", 502)},
+        {"@main(){\n" + assignments + "x = 1 / 0;\n}", Report("0 除算が行われました", 502)},
+        {"@main(){" + loops + "\nprint(1 / 0);}", Report("0 除算が行われました", 2)},
+        {"@main(){" + Repeat("while(1){\n", 50) + "while(1) x = 1;" + Repeat("}", 50) + "}",
+         Report("文法が間違っています", 51)},
+        // A { carried along by the byte before it opens no block.
+        {"@main(){ i = 0; while(i < 2) \x82{ i = i + 1; } }", Report("文法が間違っています", 1)},
+        {Headers(300) + "{ }\n@main(){ f300(); }", Report("文法が間違っています「f300」", 302)},
+    };
+    for (const auto& c : errors) EXPECT_EQ(RunScript(c.script).error, c.report) << c.script.substr(0, 40);
+}
+
 TEST_F(Scripts, PrintFormatsNumbersLikeTheCRuntime) {
     ExpectOutputs({
         {"no arguments", "@main(){ print(); }", "\n"},
