@@ -13,7 +13,7 @@
 #include "model/varstore.h"
 
 namespace {
-using CArgs = std::vector<std::string>;
+using CArgs = CArgList;
 
 // Infinities and NaNs in the Windows C run time's spelling.
 const char* NonFiniteText(double value) {
@@ -60,14 +60,14 @@ std::string FormatPrintNumber(double value) {
 
 void RunPrint(CScriptEngine& engine, const CArgs& args) {
     CScriptHost& host = ScriptHost();
-    for (const std::string& arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
+    for (const std::string_view arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
     host.EndLine();
 }
 
 // The argument texts as written (trimmed by the split), not evaluated.
 void RunMessage(CScriptEngine&, const CArgs& args) {
     CScriptHost& host = ScriptHost();
-    for (const std::string& arg : args) host.Write(arg);
+    for (const std::string_view arg : args) host.Write(arg);
     host.EndLine();
 }
 

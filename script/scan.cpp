@@ -263,25 +263,31 @@ std::string_view TrimView(std::string_view s) {
 
 std::string TrimSpace(std::string_view s) { return std::string(TrimView(s)); }
 
-void SplitByComma(std::string_view s, std::vector<std::string>& pieces) {
-    // Assigning into the pieces already there keeps their storage, so a
-    // statement run again and again splits its arguments without allocating.
-    size_t count = 0;
-    auto append = [&](std::string_view piece) {
-        if (count < pieces.size()) pieces[count].assign(piece);
-        else pieces.emplace_back(piece);
-        ++count;
-    };
-    size_t from = 0;
-    for (size_t comma; (comma = s.find(',', from)) != Bytes::npos; from = comma + 1)
-        append(TrimView(s.substr(from, comma - from)));
-    std::string_view last = TrimView(s.substr(from));
-    if (!last.empty()) append(last);
-    pieces.resize(count);
+bool CCommaPieces::Next(std::string_view& piece) {
+    if (m_atLast) return false;
+    const size_t comma = m_rest.find(',');
+    if (comma == Bytes::npos) {
+        // Only the piece after the last comma is dropped when empty.
+        m_atLast = true;
+        piece = TrimView(m_rest);
+        return !piece.empty();
+    }
+    piece = TrimView(m_rest.substr(0, comma));
+    m_rest.remove_prefix(comma + 1);
+    return true;
+}
+
+void SplitByComma(std::string_view s, std::vector<std::string_view>& pieces) {
+    // Clearing keeps the list's storage, so a statement run again and again
+    // splits its arguments without allocating.
+    pieces.clear();
+    CCommaPieces walk(s);
+    for (std::string_view piece; walk.Next(piece);) pieces.push_back(piece);
 }
 
 std::vector<std::string> SplitByComma(std::string_view s) {
     std::vector<std::string> pieces;
-    SplitByComma(s, pieces);
+    CCommaPieces walk(s);
+    for (std::string_view piece; walk.Next(piece);) pieces.emplace_back(piece);
     return pieces;
 }

@@ -77,8 +77,21 @@ std::string TrimSpace(std::string_view s);
 // Splits at every comma (quotes and brackets mean nothing here); pieces are
 // trimmed; an empty last piece is dropped.
 std::vector<std::string> SplitByComma(std::string_view s);
-// The same into an existing list, reusing its storage.
-void SplitByComma(std::string_view s, std::vector<std::string>& pieces);
+// The same as views into `s`, into an existing list, reusing its storage.
+void SplitByComma(std::string_view s, std::vector<std::string_view>& pieces);
+
+// The pieces of SplitByComma one at a time, as views into the text, for a
+// reader that needs only the first few of a long list.
+class CCommaPieces {
+public:
+    explicit CCommaPieces(std::string_view s) : m_rest(s) {}
+    // The next piece; false when there is none left.
+    bool Next(std::string_view& piece);
+
+private:
+    std::string_view m_rest;
+    bool m_atLast = false;  // m_rest holds no comma any more
+};
 
 // The double quote, used as both the opening and the closing delimiter list.
 inline constexpr std::string_view kQuoteList = "\"";

@@ -35,6 +35,19 @@ protected:
     void TearDown() override { ResetInterpreter(); }
 };
 
+// `piece` written `times` times over, for long generated scripts.
+std::string Repeat(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+std::string Headers(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "@f" + std::to_string(i) + "()\n";
+    return s;
+}
+
 TEST_F(Scripts, StatementsAndAssignments) {
     ExpectOutputs({
         {"integer, real and absent kinds", "@main(){ x = 3; print(x / 2); x = 3.0; print(x / 2); x = y; x = x + 1; print(x / 2); }",
@@ -79,6 +92,12 @@ TEST_F(Scripts, CallsAndParameterBinding) {
         {"a name defined twice: last body and count, first names and kinds",
          "@f(arg a){ print(1); }\n@f(arg b, arg c){ print(a); print(b); print(c); }\n@main(){ f(5, 6); }",
          "5\n0\n0\n"},
+        {"pieces go to parameters by position, empty ones and a var's included",
+         "@f(arg a, var v, arg b, arg c){ print(a, b, c); print((b + 1) / 2, (c + 1) / 2); }\n"
+         "@main(){ f(1, 2, , 4, 5); f(1,); f(1, 2, 3,); f(7,  ,  ); }",
+         "104\n02\n100\n00\n130\n20\n700\n00\n"},
+        {"thousands of arguments", "@f(arg a, arg b){ print(a, b); }\n@main(){ f(1, 2" + Repeat(", 0", 5000) + "); }",
+         "12\n"},
         {"a call leaves the caller's branch flag alone",
          "@f(){ if(0){ } }\n@main(){ if(1){ f(); } else() { print(2); } print(3); }", "3\n"},
     });
@@ -149,18 +168,6 @@ TEST_F(Scripts, ForWhileAndBreak) {
 
 // Scripts whose size once made the interpreter search the same text over and
 // over: many statements, deeply nested loops, many headers sharing one body.
-std::string Repeat(std::string_view piece, int times) {
-    std::string s;
-    for (int i = 0; i < times; ++i) s += piece;
-    return s;
-}
-
-std::string Headers(int count) {
-    std::string s;
-    for (int i = 0; i < count; ++i) s += "@f" + std::to_string(i) + "()\n";
-    return s;
-}
-
 TEST_F(Scripts, LongScriptsAndDeepNesting) {
     const std::string assignments = Repeat("x = x + 1;\n", 500);
     const std::string loops = Repeat("while(1){", 300) + "x=1;" + Repeat("break()}", 300);

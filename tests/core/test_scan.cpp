@@ -235,7 +235,20 @@ TEST(SplitByComma, TableOfCases) {
         {"\"a,b\"", {"\"a", "b\""}},
         {"f(1, 2)", {"f(1", "2)"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitByComma(c.input), c.pieces) << "input: " << c.input;
+    // The list of views, filled over a list that held more pieces before,
+    // and the pieces one at a time, give the same.
+    std::vector<std::string_view> views = {"stale", "pieces", "left", "over"};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitByComma(c.input), c.pieces) << "input: " << c.input;
+        SplitByComma(c.input, views);
+        EXPECT_EQ(Pieces(views.begin(), views.end()), c.pieces) << "input: " << c.input;
+        CCommaPieces walk(c.input);
+        Pieces walked;
+        std::string_view piece;
+        while (walk.Next(piece)) walked.emplace_back(piece);
+        EXPECT_FALSE(walk.Next(piece));  // and it stays at the end
+        EXPECT_EQ(walked, c.pieces) << "input: " << c.input;
+    }
 }
 
 }  // namespace
