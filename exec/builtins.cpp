@@ -3,6 +3,7 @@
 // The turtle commands only set the three global variables that the canvas
 // reads on every tick; the script never moves the turtle itself.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -71,9 +72,20 @@ void RunMessage(CScriptEngine&, const CArgs& args) {
     host.EndLine();
 }
 
+namespace {
+// A value beyond the 32-bit range, infinity included, is the longest wait
+// there is: whoever writes a huge number means a long wait, not none. NaN and
+// negative values go on as the integer conversion gives them, which the host
+// takes as no wait.
+int32_t WaitMilliseconds(double value) {
+    if (value >= 2147483648.0) return INT32_MAX;
+    return TruncateToInt32(value);
+}
+}  // namespace
+
 void RunWait(CScriptEngine& engine, const CArgs& args) {
     if (args.empty()) return;
-    ScriptHost().Wait(TruncateToInt32(engine.Evaluate(args[0])));
+    ScriptHost().Wait(WaitMilliseconds(engine.Evaluate(args[0])));
 }
 
 void RunPenUp(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 0); }

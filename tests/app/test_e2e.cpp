@@ -764,6 +764,19 @@ CScriptCase{
     .name = "LongWaitTakesNoRealTime",
     .script = "@main() {\n  wait(60000);\n  message(done);\n}\n",
     .out = "done\n",
+},
+CScriptCase{
+    // wait(1e300) is the longest wait, 2147483647 ms: 214748364 steps.
+    .name = "HugeWaitEndsAtTheStepLimit",
+    .script = "@main() {\n  message(a);\n  while(1) {\n    wait(1e300);\n    message(b);\n  }\n}\n",
+    .out = "a\nb\n",
+    .words = {"--ticks", "429496728", "s.txt"},
+},
+CScriptCase{
+    .name = "HugeWaitOutlastsTheStepLimit",
+    .script = "@main() {\n  message(a);\n  wait(2147483648);\n  message(b);\n}\n",
+    .out = "a\n",
+    .words = {"--ticks", "214748364", "s.txt"},
 }), CaseName);
 
 // ---------------------------------------------------------------------------
@@ -946,6 +959,25 @@ TEST(HeadlessMemory, DeepRecursionOverLargeScriptStaysSmall) {
     EXPECT_EQ(run.out, "10000\n");
     EXPECT_EQ(run.err, "");
     EXPECT_LT(run.maxRssKb, 200 * 1024) << "peak resident memory in KiB";
+    RecordProperty("maxRssKb", static_cast<int>(run.maxRssKb));
+}
+
+TEST(HeadlessMemory, LongArgumentTextsCostNothingPerCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds keep shadow memory; measured in the plain build";
+#endif
+    // 300 nested calls, each with 30,000 arguments (90 KB of argument text),
+    // and a built-in statement with as many before each call.
+    std::string zeros;
+    for (int i = 0; i < 30000; ++i) zeros += ", 0";
+    const std::string script = "k = 300;\n@down(arg n) {\n  plim(0" + zeros + ");\n  if(k > 0) {\n    k = k - 1;\n"
+                               "    down(k" + zeros + ");\n  }\n}\n@main() {\n  down(k);\n  print(k);\n}\n";
+    CTempDir dir;
+    dir.Write("s.txt", script);
+    const CProcessResult run = RunQuillpath({"--headless", "s.txt"}, dir.Path());
+    EXPECT_EQ(run.out, "0\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_LT(run.maxRssKb, 100 * 1024) << "peak resident memory in KiB";
     RecordProperty("maxRssKb", static_cast<int>(run.maxRssKb));
 }
 

@@ -242,6 +242,15 @@ TEST_F(Scripts, WaitPassesTruncatedMilliseconds) {
     const qptest::CRunResult r = RunScript("@main(){ wait(); wait(1.9); wait(0); wait(25, 99); wait(0 - 5); }");
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.waits, (std::vector<int32_t>{1, 0, 25, -5}));
+
+    // Beyond the 32-bit range a wait is the longest there is; far below it,
+    // or NaN, it is the integer conversion's value, which means no wait.
+    const qptest::CRunResult huge = RunScript(
+        "@main(){ wait(2147483647.9); wait(2147483648); wait(1e300); wait(1e308 * 10.0);\n"
+        "wait(0 - 2147483648.5); wait(0 - 1e300); wait(1e308 * 10.0 - 1e308 * 10.0); }");
+    EXPECT_EQ(huge.error, "");
+    EXPECT_EQ(huge.waits, (std::vector<int32_t>{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN,
+                                                 INT32_MIN}));
 }
 
 TEST_F(Scripts, TurtleCommandsSetTheThreeGlobals) {
