@@ -98,6 +98,10 @@ int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
         } catch (const CHeadlessRunOver&) {
             // The last allowed step came while the script waited: the run is
             // over, and the script simply stops where it stands.
+        } catch (...) {
+            // Out of memory: reported like a script error, with the frame as
+            // it stood, and exit code 1.
+            ReportScriptStopped(std::current_exception());
         }
     });
     if (started) worker.Join();
