@@ -2,6 +2,7 @@
 // standard output, standard error and exit code compared exactly.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -960,6 +961,32 @@ TEST(HeadlessMemory, DeepRecursionOverLargeScriptStaysSmall) {
     EXPECT_EQ(run.err, "");
     EXPECT_LT(run.maxRssKb, 200 * 1024) << "peak resident memory in KiB";
     RecordProperty("maxRssKb", static_cast<int>(run.maxRssKb));
+}
+
+TEST(HeadlessMemory, RunningOutOfMemoryEndsTheRunWithExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds reserve more address space than any limit here";
+#endif
+    // A script file of 4 GiB (sparse: it costs no disk), which has to be read
+    // whole, under the smallest of a few address-space limits that lets a
+    // small script run.
+    CTempDir dir;
+    dir.Write("small.txt", "@main() {\n  message(ran);\n}\n");
+    dir.Write("huge.txt", "");
+    std::filesystem::resize_file(dir.File("huge.txt"), uintmax_t{4} << 30);
+    auto runLimited = [&](int megabytes, const std::string& script) {
+        const std::string shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" --headless \"$1\"";
+        return RunProcess("/bin/sh", {"-c", shell, QP_BINARY, script}, dir.Path());
+    };
+    for (int megabytes : {1200, 1600, 2400, 3200}) {
+        if (runLimited(megabytes, "small.txt").out != "ran\n") continue;
+        const CProcessResult run = runLimited(megabytes, "huge.txt");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quillpath: the script stopped: out of memory\n");
+        EXPECT_EQ(run.exitCode, 1);
+        return;
+    }
+    FAIL() << "the program does not run under any of the address-space limits";
 }
 
 TEST(HeadlessMemory, LongArgumentTextsCostNothingPerCall) {
