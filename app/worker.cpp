@@ -3,8 +3,8 @@
 #include "app/worker.h"
 
 #include <cstdio>
+#include <exception>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -60,6 +60,7 @@ void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> r
         std::snprintf(reason.data(), reason.size(), "%s", e.what());
         return;
     } catch (...) {
+        // Not a standard exception: it has no text of its own.
     }
     std::snprintf(reason.data(), reason.size(), "%s", text);
 }

@@ -13,7 +13,6 @@
 #include <exception>
 #include <functional>
 #include <pthread.h>
-
 #include <span>
 
 // 1 GiB of stack for the script thread. The interpreter's call-depth limit is
