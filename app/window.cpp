@@ -369,10 +369,10 @@ bool CQuillpathDlg::StartScript(CScriptEngine& engine) {
         } catch (const CHeadlessRunOver&) {
             // The last step --ticks allows came while the script waited: the
             // script stops where it stands.
-        } catch (const std::exception& e) {
+        } catch (...) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
-            ReportFatalText(std::string("quillpath: the script stopped: ") + e.what());
+            ReportScriptStopped(std::current_exception());
         }
     });
 }

@@ -2,7 +2,13 @@
 // because std::thread cannot choose its stack size.
 #include "app/worker.h"
 
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <string>
 #include <utility>
+
+#include "script/fatal.h"
 
 CWorkerThread::~CWorkerThread() {
     if (m_joinable) pthread_join(m_thread, nullptr);
@@ -41,4 +47,35 @@ void* CWorkerThread::ThreadMain(void* self) {
     }
     worker->m_finished.store(true, std::memory_order_release);
     return nullptr;
+}
+
+void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason) {
+    if (reason.empty()) return;
+    const char* text = "unexpected error";
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const std::bad_alloc&) {
+        text = "out of memory";
+    } catch (const std::exception& e) {
+        std::snprintf(reason.data(), reason.size(), "%s", e.what());
+        return;
+    } catch (...) {
+        // Not a standard exception: it has no text of its own.
+    }
+    std::snprintf(reason.data(), reason.size(), "%s", text);
+}
+
+void ReportScriptStopped(const std::exception_ptr& escaped) {
+    char reason[256];
+    EscapedExceptionReason(escaped, reason);
+    ReportFatalText(std::string("quillpath: the script stopped: ") + reason);
+}
+
+void ReportEscapedException(const std::exception_ptr& escaped) {
+    char reason[256];
+    EscapedExceptionReason(escaped, reason);
+    // It comes after whatever the script wrote to standard output.
+    std::fflush(stdout);
+    std::fprintf(stderr, "quillpath: %s\n", reason);
+    std::fflush(stderr);
 }

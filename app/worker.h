@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <pthread.h>
+#include <span>
 
 // 1 GiB of stack for the script thread. The interpreter's call-depth limit is
 // chosen so that the deepest allowed recursion fits well inside it, also in
@@ -48,3 +49,17 @@ private:
     bool m_joinable = false;
     std::atomic<bool> m_finished{false};
 };
+
+// Why the run stopped when an exception escaped the script thread or the
+// program: "out of memory" for a failed allocation, the exception's own text
+// for anything else. Written into `reason` (cut to fit, NUL-terminated)
+// without allocating, since memory may have run out.
+void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason);
+
+// Reports it the way a script error is reported, without a line number:
+// "quillpath: the script stopped: " and the reason. Does not return.
+[[noreturn]] void ReportScriptStopped(const std::exception_ptr& escaped);
+
+// The last resort: "quillpath: " and the reason on standard error, for when
+// even that report could not be made.
+void ReportEscapedException(const std::exception_ptr& escaped);

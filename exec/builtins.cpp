@@ -3,6 +3,7 @@
 // The turtle commands only set the three global variables that the canvas
 // reads on every tick; the script never moves the turtle itself.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -14,7 +15,7 @@
 #include "script/codepage.h"
 
 namespace {
-using CArgs = std::vector<std::string>;
+using CArgs = CArgList;
 
 // Infinities and NaNs in the Windows C run time's spelling.
 const char* NonFiniteText(double value) {
@@ -61,7 +62,7 @@ std::string FormatPrintNumber(double value) {
 
 void RunPrint(CScriptEngine& engine, const CArgs& args) {
     CScriptHost& host = ScriptHost();
-    for (const std::string& arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
+    for (const std::string_view arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
     host.EndLine();
 }
 
@@ -70,15 +71,26 @@ void RunPrint(CScriptEngine& engine, const CArgs& args) {
 // would have shown as one line.
 void RunMessage(CScriptEngine& engine, const CArgs& args) {
     std::string line;
-    for (const std::string& arg : args) line += arg;
+    for (const std::string_view arg : args) line += arg;
     CScriptHost& host = ScriptHost();
     host.Write(ScriptTextToUtf8(line, engine.m_text.Encoding()));
     host.EndLine();
 }
 
+namespace {
+// A value beyond the 32-bit range, infinity included, is the longest wait
+// there is: whoever writes a huge number means a long wait, not none. NaN and
+// negative values go on as the integer conversion gives them, which the host
+// takes as no wait.
+int32_t WaitMilliseconds(double value) {
+    if (value >= 2147483648.0) return INT32_MAX;
+    return TruncateToInt32(value);
+}
+}  // namespace
+
 void RunWait(CScriptEngine& engine, const CArgs& args) {
     if (args.empty()) return;
-    ScriptHost().Wait(TruncateToInt32(engine.Evaluate(args[0])));
+    ScriptHost().Wait(WaitMilliseconds(engine.Evaluate(args[0])));
 }
 
 void RunPenUp(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 0); }

@@ -35,13 +35,13 @@ void SkipBranch(CScriptEngine& engine) {
         return;
     }
     int32_t close = -1;
-    if (FindMatchingClose(engine.m_text, "{", "}", engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
+    if (engine.m_text.FindBlock(engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
     engine.m_pos = close + 1;
 }
 
 // The block a loop statement governs: the first "{" after it and its "}".
 void FindLoopBlock(const CScriptEngine& engine, int32_t& open, int32_t& close) {
-    open = FindMatchingClose(engine.m_text, "{", "}", engine.m_pos, &close);
+    open = engine.m_text.FindBlock(engine.m_pos, &close);
     if (open < 0) Fail(engine, kMsgGrammar);
 }
 
@@ -51,7 +51,7 @@ void AssignLoopVariable(CScriptEngine& engine, std::string_view assignment, size
     AssignReal(engine, name, engine.Evaluate(assignment.substr(equals + 1)));
 }
 
-void EnterLoop(CScriptEngine& engine, CInvocation& inv, const std::string& condition, const std::string& step) {
+void EnterLoop(CScriptEngine& engine, CInvocation& inv, std::string_view condition, std::string_view step) {
     int32_t open = 0, close = 0;
     FindLoopBlock(engine, open, close);
     if (TruncatedTrue(engine.Evaluate(condition))) inv.LoopStack.push_back({open, close, condition, step});
@@ -82,19 +82,19 @@ void RunElse(CScriptEngine& engine, CInvocation& inv) {
 
 void RunFor(CScriptEngine& engine, CInvocation& inv) {
     if (inv.args.size() < 3) Fail(engine, kMsgForArgs);
-    // Copies: the argument list is reused by the statements inside the loop.
-    const std::string init = inv.args[0], condition = inv.args[1], step = inv.args[2];
+    // Kept apart from the argument list, which the statements inside the
+    // loop reuse; they are views into the text, not copies.
+    const std::string_view init = inv.args[0], condition = inv.args[1], step = inv.args[2];
     const size_t equals = init.find('=');
-    if (equals == std::string::npos) Fail(engine, kMsgForFirstEq);
+    if (equals == std::string_view::npos) Fail(engine, kMsgForFirstEq);
     AssignLoopVariable(engine, init, equals);
-    if (step.find('=') == std::string::npos) Fail(engine, kMsgForThirdEq);
+    if (step.find('=') == std::string_view::npos) Fail(engine, kMsgForThirdEq);
     EnterLoop(engine, inv, condition, step);
 }
 
 void RunWhile(CScriptEngine& engine, CInvocation& inv) {
     if (inv.args.empty()) Fail(engine, kMsgWhileArg);
-    const std::string condition = inv.args[0];
-    EnterLoop(engine, inv, condition, std::string());
+    EnterLoop(engine, inv, inv.args[0], {});
 }
 
 void RunBreak(CScriptEngine& engine, CInvocation& inv) {

@@ -3,19 +3,25 @@
 // The position m_pos is nearly all the control state there is; the rest is
 // this: the open loops and the if/else flag, both private to one invocation
 // (a called function starts with its own), and the statement's arguments.
+// Texts are views into the prepared text, which outlives every invocation,
+// so a frame holds no copy of any statement's text however long it is.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CScriptEngine;
 
+// A statement's argument list: the pieces of its argument text.
+using CArgList = std::vector<std::string_view>;
+
 struct CLoopEntry {
-    int32_t open = 0;        // offset of the "{" opening the loop's block
-    int32_t close = 0;       // offset of its matching "}"
-    std::string condition;   // re-tested at the end of every pass
-    std::string step;        // the for statement's step; empty for while
+    int32_t open = 0;             // offset of the "{" opening the loop's block
+    int32_t close = 0;            // offset of its matching "}"
+    std::string_view condition;   // re-tested at the end of every pass
+    std::string_view step;        // the for statement's step; empty for while
 };
 
 struct CInvocation {
@@ -23,7 +29,7 @@ struct CInvocation {
     // One flag for the whole function, not one per if: the last if or else
     // executed leaves its value for the next else.
     bool branchTaken = false;
-    std::vector<std::string> args;  // argument list of the statement being run
+    CArgList args;  // argument list of the built-in statement being run
 };
 
 // Control statements (control.cpp).
@@ -35,14 +41,14 @@ void RunBreak(CScriptEngine& engine, CInvocation& inv);
 void CheckLoopEnd(CScriptEngine& engine, CInvocation& inv);
 
 // Built-in commands (builtins.cpp).
-void RunPrint(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunMessage(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunWait(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunPenUp(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunPenDown(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunSetStepSize(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunAddAngle(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunPlim(CScriptEngine& engine, const std::vector<std::string>& args);
+void RunPrint(CScriptEngine& engine, const CArgList& args);
+void RunMessage(CScriptEngine& engine, const CArgList& args);
+void RunWait(CScriptEngine& engine, const CArgList& args);
+void RunPenUp(CScriptEngine& engine, const CArgList& args);
+void RunPenDown(CScriptEngine& engine, const CArgList& args);
+void RunSetStepSize(CScriptEngine& engine, const CArgList& args);
+void RunAddAngle(CScriptEngine& engine, const CArgList& args);
+void RunPlim(CScriptEngine& engine, const CArgList& args);
 
 // print's number form: C's %g with six significant digits, exponent written
 // with a sign and at least three digits (1.23457e+006, 1e-005).

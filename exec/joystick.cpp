@@ -14,11 +14,11 @@ constexpr std::string_view kRetValue = "retValue";
 
 // Arguments are accepted and ignored: joyGetNumDevs(1) is as good as
 // joyGetNumDevs().
-void RunJoyGetNumDevs(CScriptEngine&, const std::vector<std::string>&) {
+void RunJoyGetNumDevs(CScriptEngine&, const CArgList&) {
     g_globals.SetInt(kRetValue, static_cast<int32_t>(ScriptHost().JoyGetNumDevs()));
 }
 
-void RunJoyGetKeyCode(CScriptEngine& engine, const std::vector<std::string>& args) {
+void RunJoyGetKeyCode(CScriptEngine& engine, const CArgList& args) {
     if (args.size() < 2) ScriptFatal(kMsgJoyArgs, engine.m_text, engine.m_pos);
 
     // 0.9 reads joystick 0; a negative identifier becomes a huge unsigned one,
@@ -34,7 +34,7 @@ void RunJoyGetKeyCode(CScriptEngine& engine, const std::vector<std::string>& arg
     // need not have filled the record, so the variable gets 0 rather than
     // whatever the record held: "no buttons" is what a script expects of a
     // controller that is not there.
-    const std::string& name = args[0];
+    const std::string_view name = args[0];
     if (!IsOperandToken(name)) return;
     AssignInt(engine, name, code == JOYERR_NOERROR ? static_cast<int32_t>(info.wButtons) : 0);
 }

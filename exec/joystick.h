@@ -6,11 +6,8 @@
 // behind them come from the installed script host.
 #pragma once
 
-#include <string>
-#include <vector>
-
-class CScriptEngine;
+#include "exec/invocation.h"
 
 // `args` is the statement's argument list, split at commas and trimmed.
-void RunJoyGetNumDevs(CScriptEngine& engine, const std::vector<std::string>& args);
-void RunJoyGetKeyCode(CScriptEngine& engine, const std::vector<std::string>& args);
+void RunJoyGetNumDevs(CScriptEngine& engine, const CArgList& args);
+void RunJoyGetKeyCode(CScriptEngine& engine, const CArgList& args);

@@ -4,8 +4,6 @@
 // text is searched again: the first "=" before the first "(" makes it an
 // assignment, otherwise the text up to the "(" is a keyword or the name of a
 // script function to call.
-#include <cstring>
-
 #include "exec/host.h"
 #include "exec/invocation.h"
 #include "exec/joystick.h"
@@ -32,13 +30,17 @@ void AssignExpression(CScriptEngine& engine, std::string_view name, std::string_
 
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in.
+// Piece i of the argument text goes to parameter i; pieces beyond the last
+// parameter are never looked at.
 void BindParameters(CScriptEngine& engine, std::string_view name, std::string_view argText) {
-    const std::vector<std::string> args = SplitByComma(argText);
+    CCommaPieces pieces(argText);
     const int32_t count = FuncParamCount(name);
     for (int32_t i = 0; i < count; ++i) {
+        std::string_view piece;
+        const bool given = pieces.Next(piece);
         if (FuncParamKind(name, i) != 1) continue;  // var parameters are never bound
         const std::string_view param = FuncParamName(name, i);
-        if (static_cast<size_t>(i) < args.size()) AssignExpression(engine, param, args[i]);
+        if (given) AssignExpression(engine, param, piece);
         else AssignInt(engine, param, 0);
     }
 }
@@ -47,10 +49,13 @@ inline bool IsStatementFiller(char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
 }
 
-// Offset of the first byte `c` in text[from, to), or npos.
-size_t FindByte(std::string_view text, char c, size_t from, size_t to) {
-    const void* hit = std::memchr(text.data() + from, c, to - from);
-    return hit ? static_cast<size_t>(static_cast<const char*>(hit) - text.data()) : npos;
+// Offset of the first "=" or "(" at or after `from`, or npos. Only which of
+// the two comes first matters, so the search stops at either: a statement
+// costs its own length, not that of the rest of the text.
+size_t FindEqualsOrParen(std::string_view text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '=' || text[i] == '(') return i;
+    return npos;
 }
 
 void RunAssignment(CScriptEngine& engine, int32_t equals) {
@@ -65,33 +70,51 @@ void RunAssignment(CScriptEngine& engine, int32_t equals) {
     engine.m_pos = semicolon + 1;
 }
 
-void CallScriptFunction(CScriptEngine& caller, std::string_view name, std::string_view argText) {
+// A list this long stays with a frame only while its function runs built-in
+// statements; it is given back before a call, so that a recursion does not
+// keep one per level.
+constexpr size_t kArgsKeptAcrossCalls = 64;
+
+// The called function reads its arguments from the raw text itself, so the
+// caller does not split it.
+void CallScriptFunction(CScriptEngine& caller, CInvocation& inv, std::string_view name, std::string_view argText) {
     if (caller.m_depth >= kMaxCallDepth) ScriptFatal(kMsgCallTooDeep, caller.m_text, caller.m_pos);
+    if (inv.args.capacity() > kArgsKeptAcrossCalls) CArgList().swap(inv.args);
     CScriptEngine frame;
     frame.m_depth = caller.m_depth + 1;
     frame.RunFunction(caller.m_text, name, argText, caller.m_pos);
 }
 
-// The built-in keywords, tried in this order before a script function.
-using CArgs = std::vector<std::string>;
-void Dispatch(CScriptEngine& engine, CInvocation& inv, std::string_view keyword, std::string_view argText) {
-    const CArgs& args = inv.args;
-    if (keyword == "print") RunPrint(engine, args);
-    else if (keyword == "message") RunMessage(engine, args);
-    else if (keyword == "if") RunIf(engine, inv);
-    else if (keyword == "else") RunElse(engine, inv);
-    else if (keyword == "for") RunFor(engine, inv);
-    else if (keyword == "while") RunWhile(engine, inv);
-    else if (keyword == "break") RunBreak(engine, inv);
-    else if (keyword == "wait") RunWait(engine, args);
-    else if (keyword == "penUp") RunPenUp(engine, args);
-    else if (keyword == "penDown") RunPenDown(engine, args);
-    else if (keyword == "setStepSize") RunSetStepSize(engine, args);
-    else if (keyword == "addAngle") RunAddAngle(engine, args);
-    else if (keyword == "joyGetNumDevs") RunJoyGetNumDevs(engine, args);
-    else if (keyword == "joyGetKeyCode") RunJoyGetKeyCode(engine, args);
-    else if (keyword == "plim") RunPlim(engine, args);
-    else CallScriptFunction(engine, keyword, argText);
+using CStatementFn = void (*)(CScriptEngine&, CInvocation&);
+struct CKeyword {
+    std::string_view name;
+    CStatementFn run;
+};
+
+// The built-in keywords; any other keyword calls the script function of that
+// name.
+constexpr CKeyword kKeywords[] = {
+    {"print", [](CScriptEngine& e, CInvocation& inv) { RunPrint(e, inv.args); }},
+    {"message", [](CScriptEngine& e, CInvocation& inv) { RunMessage(e, inv.args); }},
+    {"if", RunIf},
+    {"else", RunElse},
+    {"for", RunFor},
+    {"while", RunWhile},
+    {"break", RunBreak},
+    {"wait", [](CScriptEngine& e, CInvocation& inv) { RunWait(e, inv.args); }},
+    {"penUp", [](CScriptEngine& e, CInvocation& inv) { RunPenUp(e, inv.args); }},
+    {"penDown", [](CScriptEngine& e, CInvocation& inv) { RunPenDown(e, inv.args); }},
+    {"setStepSize", [](CScriptEngine& e, CInvocation& inv) { RunSetStepSize(e, inv.args); }},
+    {"addAngle", [](CScriptEngine& e, CInvocation& inv) { RunAddAngle(e, inv.args); }},
+    {"joyGetNumDevs", [](CScriptEngine& e, CInvocation& inv) { RunJoyGetNumDevs(e, inv.args); }},
+    {"joyGetKeyCode", [](CScriptEngine& e, CInvocation& inv) { RunJoyGetKeyCode(e, inv.args); }},
+    {"plim", [](CScriptEngine& e, CInvocation& inv) { RunPlim(e, inv.args); }},
+};
+
+const CKeyword* FindKeyword(std::string_view keyword) {
+    for (const CKeyword& k : kKeywords)
+        if (k.name == keyword) return &k;
+    return nullptr;
 }
 
 void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren) {
@@ -101,22 +124,22 @@ void RunKeywordStatement(CScriptEngine& engine, CInvocation& inv, int32_t paren)
         ScriptFatal(kMsgNoCloseParen, text, paren);
     const std::string_view keyword = TrimView(text.substr(engine.m_pos, paren - engine.m_pos));
     const std::string_view argText = text.substr(paren + 1, close - paren - 1);
-    SplitByComma(argText, inv.args);
     engine.m_pos = close + 1;
-    Dispatch(engine, inv, keyword, argText);
+    if (const CKeyword* builtin = FindKeyword(keyword)) {
+        SplitByComma(argText, inv.args);
+        builtin->run(engine, inv);
+    } else {
+        CallScriptFunction(engine, inv, keyword, argText);
+    }
 }
 
 // One statement at m_pos, which holds no filler byte.
 void RunStatement(CScriptEngine& engine, CInvocation& inv) {
     const std::string_view text = engine.m_text;
-    const size_t from = static_cast<size_t>(engine.m_pos);
-    // Only the order of the first "=" and the first "(" matters, so "=" is
-    // looked for only up to the "(" unless there is none.
-    const size_t paren = FindByte(text, '(', from, text.size());
-    const size_t equals = FindByte(text, '=', from, paren == npos ? text.size() : paren);
-    if (equals != npos) RunAssignment(engine, static_cast<int32_t>(equals));
-    else if (paren != npos) RunKeywordStatement(engine, inv, static_cast<int32_t>(paren));
-    else ScriptFatal(kMsgSyntax, text, engine.m_pos);
+    const size_t at = FindEqualsOrParen(text, static_cast<size_t>(engine.m_pos));
+    if (at == npos) ScriptFatal(kMsgSyntax, text, engine.m_pos);
+    if (text[at] == '=') RunAssignment(engine, static_cast<int32_t>(at));
+    else RunKeywordStatement(engine, inv, static_cast<int32_t>(at));
 }
 
 }  // namespace

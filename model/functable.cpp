@@ -36,12 +36,12 @@ const CEntries* FindEntries(std::string_view name) {
     return it == g_funcIndex.end() ? nullptr : &it->second;
 }
 
-void RecordHeaders(const CTextView& script, std::vector<std::string>& paramLists) {
-    const std::string_view text = script.m_bytes;
+void RecordHeaders(const CPreparedText& prepared, std::vector<std::string>& paramLists) {
+    const std::string_view text = prepared;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
-        const int32_t r = ScanFindPair(script, "@", "(", searchStart, "{", "}", &nameLength);
+        const int32_t r = ScanFindPair(prepared, "@", "(", searchStart, "{", "}", &nameLength);
         if (r < 0) return;
         const int32_t nameAt = searchStart + r;
         g_funcNames.push_back(TrimSpace(text.substr(nameAt, nameLength)));
@@ -53,7 +53,7 @@ void RecordHeaders(const CTextView& script, std::vector<std::string>& paramLists
         g_funcParamListAt.push_back(searchStart);
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = FindMatchingClose(script, "{", "}", searchStart, &bodyEnd);
+        const int32_t bodyOpen = prepared.FindBlock(searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
         g_funcBodyStart.push_back(bodyOpen + 1);
         g_funcBodyEnd.push_back(bodyEnd);
@@ -94,7 +94,7 @@ void ClearFunctionTable() {
     g_funcIndex.clear();
 }
 
-void BuildFunctionTable(const CTextView& text) {
+void BuildFunctionTable(const CPreparedText& text) {
     ClearFunctionTable();
     std::vector<std::string> paramLists;
     RecordHeaders(text, paramLists);

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "script/encoding.h"
+#include "model/text.h"
 
 extern std::vector<std::string> g_funcNames;
 extern std::vector<int32_t> g_funcBodyStart;
@@ -15,7 +15,7 @@ extern std::vector<std::vector<std::string>> g_funcParamNames;
 extern std::vector<std::vector<int32_t>> g_funcParamKinds;
 
 // Fills the five lists from the prepared text; script errors are fatal.
-void BuildFunctionTable(const CTextView& text);
+void BuildFunctionTable(const CPreparedText& text);
 void ClearFunctionTable();
 
 int32_t FuncBodyStart(std::string_view name);   // last entry of that name

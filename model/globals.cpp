@@ -69,7 +69,7 @@ void DeclareGlobals(const CPreparedText& prepared, CScriptEngine& engine) {
             ++p;
         } else if (b == '@') {
             int32_t close = -1;
-            if (FindMatchingClose(prepared, "{", "}", p, &close) < 0) ScriptFatal(kMsgGrammar, text, p);
+            if (prepared.FindBlock(p, &close) < 0) ScriptFatal(kMsgGrammar, text, p);
             p = close + 1;
         } else {
             p = DeclareOne(prepared, engine, p);
