@@ -41,9 +41,9 @@ public:
     void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
     void RunMain(std::string_view mainArgs);
 
-    // The argument list of the statement being run: one list for the whole
-    // run, reused by statement after statement.
-    std::vector<std::string>& StatementArgs() { return m_statementArgs; }
+    // The argument list of the built-in statement being run: one list for
+    // the whole run, reused by statement after statement.
+    std::vector<std::string_view>& StatementArgs() { return m_statementArgs; }
 
     // The conversion message uses for code-page text, kept open for the run.
     CCp932Converter& Converter() { return m_converter; }
@@ -52,5 +52,5 @@ private:
     CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
-    std::vector<std::string> m_statementArgs;
+    std::vector<std::string_view> m_statementArgs;
 };
