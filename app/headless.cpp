@@ -2,32 +2,53 @@
 #include "app/headless.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "app/png.h"
 #include "app/report.h"
+#include "app/worker.h"
 #include "exec/run.h"
 
 CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit, int32_t canvasWidth,
                              int32_t canvasHeight)
     : m_turtle(turtle), m_stepLimit(stepLimit), m_canvas(canvasWidth, canvasHeight) {}
 
+namespace {
+// The same bits, not merely equal values: only then is the next step sure to
+// come out the same (a NaN is never equal, -0.0 equals 0.0).
+bool SamePose(const CTurtlePose& a, const CTurtlePose& b) {
+    auto bits = [](double v) { return std::bit_cast<uint64_t>(v); };
+    return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.heading) == bits(b.heading);
+}
+}  // namespace
+
 void CHeadlessHost::Wait(int32_t milliseconds) {
     const int64_t before = m_clockMs;
     m_clockMs += std::max<int32_t>(milliseconds, 0);
     // One step for every multiple of 10 ms in (before, now].
-    for (int64_t due = m_clockMs / 10 - before / 10; due > 0; --due) {
-        TakeStep();
-        if (LimitReached()) throw CHeadlessRunOver{};
-    }
+    const int64_t due = m_clockMs / 10 - before / 10;
+    if (due == 0) return;
+    TakeSteps(due);
+    if (LimitReached()) throw CHeadlessRunOver{};
 }
 
 void CHeadlessHost::TakeRemainingSteps() {
-    while (m_stepLimit >= 0 && m_steps < m_stepLimit) TakeStep();
+    if (m_stepLimit >= 0) TakeSteps(m_stepLimit - m_steps);
 }
 
 void CHeadlessHost::TakeSteps(int64_t count) {
-    for (; count > 0 && !LimitReached(); --count) TakeStep();
+    while (count > 0 && !LimitReached()) {
+        const CTurtlePose before = m_canvas.Pose();
+        TakeStep();
+        --count;
+        if (count == 0 || !MayCountStillSteps() || !SamePose(before, m_canvas.Pose())) continue;
+        // Standing still: the rest of the steps change nothing but the count.
+        const int64_t still = m_stepLimit >= 0 ? std::min(count, m_stepLimit - m_steps) : count;
+        m_steps += still;
+        count -= still;
+    }
 }
 
 const CPixelBuffer& CHeadlessHost::Frame() {
@@ -58,6 +79,10 @@ int RunHeadless(const CCommandLine& options) {
     } catch (const CHeadlessRunOver&) {
         // The last allowed step came while the script waited: the run is
         // over, and the script simply stops where it stands.
+    } catch (...) {
+        // Out of memory: reported like a script error, with the frame as it
+        // stood, and exit code 1.
+        error = ScriptStoppedError(std::current_exception());
     }
     if (error) {
         WriteScriptErrorToStderr(*error);

@@ -5,6 +5,12 @@
 // reaches or passes, the turtle takes the step the window's 10 ms tick would
 // have given it. The result is therefore the same on any machine, however
 // fast, which is what makes headless runs usable as tests.
+//
+// A step that leaves the turtle exactly where it was, pointing exactly the
+// same way, makes every later step with the same turtle values do the same:
+// the dot goes on the same pixels and the pose stays. Such steps are counted
+// without being taken, so a long wait of a turtle standing still costs no
+// time.
 #pragma once
 
 #include <cstdint>
@@ -50,6 +56,10 @@ protected:
     // One turtle step from the published turtle values. The window's paced
     // clock adds its timing and locking around it.
     virtual void TakeStep();
+    // Whether steps that change nothing may be counted without being taken:
+    // only while the turtle values cannot change and the steps need not take
+    // time of their own.
+    virtual bool MayCountStillSteps() const { return true; }
 
 private:
     const CTurtleSnapshot& m_turtle;

@@ -1,14 +1,17 @@
 // main.cpp: the program's entry: command line, then a headless run or the
 // window.
 #include <cstdio>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "app/cmdline.h"
 #include "app/headless.h"
 #include "app/png.h"
+#include "app/report.h"
 #include "app/streams.h"
 #include "app/window.h"
+#include "app/worker.h"
 
 namespace {
 
@@ -46,5 +49,13 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     OccupyClosedStandardStreams();
-    return ExitCodeAfterFlush(Run(argc, argv));
+    try {
+        return ExitCodeAfterFlush(Run(argc, argv));
+    } catch (...) {
+        // A failed allocation on this thread, or one whose report failed on
+        // the script thread; that thread may still be running, so the process
+        // ends without destroying what it shares.
+        ReportEscapedException(std::current_exception());
+        EndProcess(1);
+    }
 }

@@ -51,6 +51,9 @@ public:
 
 protected:
     void TakeStep() override;
+    // While the script drives, every step waits for its time and is taken
+    // under the lock the window's thread shares; none may be skipped.
+    bool MayCountStillSteps() const override { return !m_scriptDrives; }
 
 private:
     void WaitForStepTime();

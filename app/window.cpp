@@ -363,10 +363,10 @@ bool CTurtleWindow::StartScript() {
         } catch (const CHeadlessRunOver&) {
             // The last step --ticks allows came while the script waited: the
             // script stops where it stands.
-        } catch (const std::exception& e) {
+        } catch (...) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
-            error = CScriptError{std::string("quillpath: the script stopped: ") + e.what(), 0};
+            error = ScriptStoppedError(std::current_exception());
         }
         if (error) ReportScriptError(*error);
     });

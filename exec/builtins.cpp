@@ -3,6 +3,7 @@
 // The turtle commands only set the three global variables that the canvas
 // reads on every tick; the script never moves the turtle itself.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -59,7 +60,7 @@ std::string FormatPrintNumber(double value) {
 
 void RunPrint(CScriptRun& run, const CArgs& args) {
     CScriptHost& host = run.Host();
-    for (const std::string& arg : args) host.Write(FormatPrintNumber(run.Evaluate(arg).value));
+    for (const std::string_view arg : args) host.Write(FormatPrintNumber(run.Evaluate(arg).value));
     host.EndLine();
 }
 
@@ -68,15 +69,26 @@ void RunPrint(CScriptRun& run, const CArgs& args) {
 // would have shown as one line.
 void RunMessage(CScriptRun& run, const CArgs& args) {
     std::string line;
-    for (const std::string& arg : args) line += arg;
+    for (const std::string_view arg : args) line += arg;
     CScriptHost& host = run.Host();
     host.Write(ScriptTextToUtf8(line, run.Text().Encoding(), run.Converter()));
     host.EndLine();
 }
 
+namespace {
+// A value beyond the 32-bit range, infinity included, is the longest wait
+// there is: whoever writes a huge number means a long wait, not none. NaN and
+// negative values go on as the integer conversion gives them, which the host
+// takes as no wait.
+int32_t WaitMilliseconds(double value) {
+    if (value >= 2147483648.0) return INT32_MAX;
+    return TruncateToInt32(value);
+}
+}  // namespace
+
 void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
-    run.Host().Wait(TruncateToInt32(run.Evaluate(args[0]).value));
+    run.Host().Wait(WaitMilliseconds(run.Evaluate(args[0]).value));
 }
 
 void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetInt("sys_pendown_flg", 0); }

@@ -33,7 +33,7 @@ void SkipBranch(CScriptRun& run) {
         return;
     }
     int32_t close = -1;
-    if (FindMatchingClose(text, "{", "}", frame.m_pos, &close) < 0) run.Fail(kMsgNoBracePair);
+    if (run.Text().FindBlock(frame.m_pos, &close) < 0) run.Fail(kMsgNoBracePair);
     frame.m_pos = close + 1;
 }
 
@@ -48,10 +48,10 @@ void AssignLoopVariable(CScriptRun& run, std::string_view assignment, size_t equ
 
 // Enters the block a loop statement governs, the first "{" after it up to
 // its "}", if the condition holds; jumps past it otherwise.
-void EnterLoop(CScriptRun& run, const std::string& condition, const std::string& step) {
+void EnterLoop(CScriptRun& run, std::string_view condition, std::string_view step) {
     CFrame& frame = run.Top();
     int32_t close = 0;
-    const int32_t open = FindMatchingClose(run.Text(), "{", "}", frame.m_pos, &close);
+    const int32_t open = run.Text().FindBlock(frame.m_pos, &close);
     if (open < 0) run.Fail(kMsgGrammar);
     if (TruncatedTrue(ValueOf(run, condition))) frame.m_loops.push_back({open, close, condition, step});
     else frame.m_pos = close + 1;
@@ -83,19 +83,19 @@ void RunElse(CScriptRun& run, const CArgs& args) {
 
 void RunFor(CScriptRun& run, const CArgs& args) {
     if (args.size() < 3) run.Fail(kMsgForArgs);
-    // Copies: the argument list is reused by the statements inside the loop.
-    const std::string init = args[0], condition = args[1], step = args[2];
+    // Kept apart from the argument list, which the statements inside the
+    // loop reuse; they are views into the text, not copies.
+    const std::string_view init = args[0], condition = args[1], step = args[2];
     const size_t equals = init.find('=');
-    if (equals == std::string::npos) run.Fail(kMsgForFirstEq);
+    if (equals == std::string_view::npos) run.Fail(kMsgForFirstEq);
     AssignLoopVariable(run, init, equals);
-    if (step.find('=') == std::string::npos) run.Fail(kMsgForThirdEq);
+    if (step.find('=') == std::string_view::npos) run.Fail(kMsgForThirdEq);
     EnterLoop(run, condition, step);
 }
 
 void RunWhile(CScriptRun& run, const CArgs& args) {
     if (args.empty()) run.Fail(kMsgWhileArg);
-    const std::string condition = args[0];
-    EnterLoop(run, condition, std::string());
+    EnterLoop(run, args[0], {});
 }
 
 void RunBreak(CScriptRun& run, const CArgs&) {

@@ -36,7 +36,7 @@ void RunJoyGetKeyCode(CScriptRun& run, const CArgs& args) {
     // need not have filled the record, so the variable gets 0 rather than
     // whatever the record held: "no buttons" is what a script expects of a
     // controller that is not there.
-    const std::string& name = args[0];
+    const std::string_view name = args[0];
     if (!IsOperandToken(name)) return;
     run.AssignInt(name, code == JOYERR_NOERROR ? static_cast<int32_t>(info.buttons) : 0);
 }

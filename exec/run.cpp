@@ -17,42 +17,44 @@ namespace {
 constexpr size_t npos = std::string_view::npos;
 
 // Arguments are evaluated in the called function's own scope, on its frame:
-// the caller's locals are out of sight, earlier parameters are in.
-void BindParameters(CScriptRun& run, const CCallTarget& target, const CArgs& args) {
-    for (size_t i = 0; i < target.params.size(); ++i) {
-        const CParameter& param = target.params[i];
+// the caller's locals are out of sight, earlier parameters are in. Piece i of
+// the argument text goes to parameter i; the text is not split beforehand,
+// and pieces beyond the last parameter are never looked at.
+void BindParameters(CScriptRun& run, const CCallTarget& target, std::string_view argText) {
+    CCommaPieces pieces(argText);
+    for (const CParameter& param : target.params) {
+        std::string_view piece;
+        const bool given = pieces.Next(piece);
         if (param.kind != EParamKind::Arg) continue;  // var parameters are never bound
-        if (i < args.size()) run.AssignExpression(param.name, args[i]);
+        if (given) run.AssignExpression(param.name, piece);
         else run.AssignInt(param.name, 0);
     }
 }
 
 // Pushes the frame of a call of `name`; `callPos` is where a missing
 // function is reported.
-void EnterFunction(CScriptRun& run, std::string_view name, const CArgs& args, int32_t callPos) {
+void EnterFunction(CScriptRun& run, std::string_view name, std::string_view argText, int32_t callPos) {
     const CCallTarget* target = run.Functions().Find(name);
     if (!target) run.FailQuotingAt(kMsgGrammarOpen, name, callPos);
     run.PushFrame(target->bodyStart, target->bodyEnd);
-    BindParameters(run, *target, args);
+    BindParameters(run, *target, argText);
 }
 
-void CallScriptFunction(CScriptRun& run, std::string_view name, const CArgs& args) {
+void CallScriptFunction(CScriptRun& run, std::string_view name, std::string_view argText) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
-    EnterFunction(run, name, args, run.Top().m_pos);
+    EnterFunction(run, name, argText, run.Top().m_pos);
 }
 
 inline bool IsStatementFiller(char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
 }
 
-// Offset of the first "=" or "(" at or after `from`, or npos. The search
-// stops at the nearer of the two, so each statement costs what its own text
-// costs: looking for the "(" first would scan to the end of a script whose
-// remaining statements are all assignments, once per statement.
+// Offset of the first "=" or "(" at or after `from`, or npos. Only which of
+// the two comes first matters, so the search stops at either: a statement
+// costs its own length, not that of the rest of the text.
 size_t FindEqualsOrParen(std::string_view text, size_t from) {
-    for (size_t p = from; p < text.size(); ++p) {
-        if (text[p] == '=' || text[p] == '(') return p;
-    }
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '=' || text[i] == '(') return i;
     return npos;
 }
 
@@ -75,23 +77,26 @@ void RunKeywordStatement(CScriptRun& run, int32_t paren) {
     int32_t close = -1;
     if (FindMatchingClose(run.Text(), "(", ")", frame.m_pos, &close) < 0) run.FailAt(kMsgNoCloseParen, paren);
     const std::string_view keyword = TrimView(text.substr(frame.m_pos, paren - frame.m_pos));
-    CArgs& args = run.StatementArgs();
-    SplitByComma(text.substr(paren + 1, close - paren - 1), args);
+    const std::string_view argText = text.substr(paren + 1, close - paren - 1);
     frame.m_pos = close + 1;
-    if (const CStatementHandler handler = FindBuiltinStatement(keyword)) handler(run, args);
-    else CallScriptFunction(run, keyword, args);
+    if (const CStatementHandler handler = FindBuiltinStatement(keyword)) {
+        CArgs& args = run.StatementArgs();
+        SplitByComma(argText, args);
+        handler(run, args);
+    } else {
+        // The called function reads its arguments from the text itself.
+        CallScriptFunction(run, keyword, argText);
+    }
 }
 
 // One statement at the top frame's position, which holds no filler byte.
 void RunStatement(CScriptRun& run) {
     run.SpendStatement();
     const std::string_view text = run.Text();
-    const size_t from = static_cast<size_t>(run.Top().m_pos);
-    // Only the order of the first "=" and the first "(" matters.
-    const size_t first = FindEqualsOrParen(text, from);
-    if (first == npos) run.Fail(kMsgSyntax);
-    if (text[first] == '=') RunAssignment(run, static_cast<int32_t>(first));
-    else RunKeywordStatement(run, static_cast<int32_t>(first));
+    const size_t at = FindEqualsOrParen(text, static_cast<size_t>(run.Top().m_pos));
+    if (at == npos) run.Fail(kMsgSyntax);
+    if (text[at] == '=') RunAssignment(run, static_cast<int32_t>(at));
+    else RunKeywordStatement(run, static_cast<int32_t>(at));
 }
 
 // Runs statements until the frame at the current depth reaches the end of
@@ -120,9 +125,7 @@ void Execute(CScriptRun& run) {
 }  // namespace
 
 void CScriptRun::RunMain(std::string_view mainArgs) {
-    CArgs& args = StatementArgs();
-    SplitByComma(mainArgs, args);
     // Call position 0: a script without main reports line 1.
-    EnterFunction(*this, "main", args, 0);
+    EnterFunction(*this, "main", mainArgs, 0);
     Execute(*this);
 }

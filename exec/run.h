@@ -56,9 +56,9 @@ public:
         if (m_statementsLeft >= 0 && m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
     }
 
-    // The argument list of the statement being run: one list for the whole
-    // run, reused by statement after statement.
-    std::vector<std::string>& StatementArgs() { return m_statementArgs; }
+    // The argument list of the built-in statement being run: one list for
+    // the whole run, reused by statement after statement.
+    std::vector<std::string_view>& StatementArgs() { return m_statementArgs; }
 
     // The conversion message uses for code-page text, kept open for the run.
     CCp932Converter& Converter() { return m_converter; }
@@ -67,6 +67,6 @@ private:
     CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
-    std::vector<std::string> m_statementArgs;
+    std::vector<std::string_view> m_statementArgs;
     int64_t m_statementsLeft = -1;  // -1: no budget
 };

@@ -13,7 +13,9 @@
 
 class CScriptRun;
 
-using CArgs = std::vector<std::string>;
+// A statement's argument list: the pieces of its argument text, as views
+// into the prepared text, which outlives every frame.
+using CArgs = std::vector<std::string_view>;
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
 // The handler of `keyword`, or null when it names no built-in statement. The

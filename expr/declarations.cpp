@@ -65,7 +65,7 @@ void DeclareGlobals(CEvaluator& run) {
             ++p;
         } else if (b == '@') {
             int32_t close = -1;
-            if (FindMatchingClose(run.Text(), "{", "}", p, &close) < 0) run.FailAt(kMsgGrammar, p);
+            if (run.Text().FindBlock(p, &close) < 0) run.FailAt(kMsgGrammar, p);
             p = close + 1;
         } else {
             p = DeclareOne(run, p);

@@ -9,16 +9,18 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/varstore.h"
 
+// Texts are views into the prepared text, which outlives every frame, so a
+// frame holds no copy of any statement's text however long it is.
 struct CLoopEntry {
-    int32_t open = 0;        // offset of the "{" opening the loop's block
-    int32_t close = 0;       // offset of its matching "}"
-    std::string condition;   // re-tested at the end of every pass
-    std::string step;        // the for statement's step; empty for while
+    int32_t open = 0;             // offset of the "{" opening the loop's block
+    int32_t close = 0;            // offset of its matching "}"
+    std::string_view condition;   // re-tested at the end of every pass
+    std::string_view step;        // the for statement's step; empty for while
 };
 
 struct CFrame {

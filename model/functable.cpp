@@ -22,9 +22,9 @@ struct CHeader {
     int32_t paramListAt = 0;
 };
 
-void RecordHeaders(const CTextView& script, std::vector<CFunctionDefinition>& definitions,
+void RecordHeaders(const CPreparedText& script, std::vector<CFunctionDefinition>& definitions,
                    std::vector<CHeader>& headers) {
-    const std::string_view text = script.m_bytes;
+    const std::string_view text = script;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
@@ -40,7 +40,7 @@ void RecordHeaders(const CTextView& script, std::vector<CFunctionDefinition>& de
         headers.push_back({TrimSpace(text.substr(searchStart, closeParen - searchStart)), searchStart});
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = FindMatchingClose(script, "{", "}", searchStart, &bodyEnd);
+        const int32_t bodyOpen = script.FindBlock(searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
         definition.bodyStart = bodyOpen + 1;
         definition.bodyEnd = bodyEnd;
@@ -73,7 +73,7 @@ void CFunctionTable::Clear() {
     m_targets.clear();
 }
 
-void CFunctionTable::Build(const CTextView& text) {
+void CFunctionTable::Build(const CPreparedText& text) {
     Clear();
     std::vector<CHeader> headers;
     RecordHeaders(text, m_definitions, headers);

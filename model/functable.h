@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "model/namemap.h"
-#include "script/encoding.h"
+#include "script/text.h"
 
 enum class EParamKind : int32_t {
     Arg = 1,  // bound to the call's argument
@@ -46,7 +46,7 @@ class CFunctionTable {
 public:
     // Records the definitions of `text`, replacing any earlier ones; script
     // errors are thrown as CScriptError.
-    void Build(const CTextView& text);
+    void Build(const CPreparedText& text);
     void Clear();
 
     // The definitions in source order.

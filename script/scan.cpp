@@ -5,6 +5,7 @@
 // the text in place, allocate nothing, and never look past the end of the view.
 #include "script/scan.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -252,6 +253,50 @@ int32_t FindMatchingClose(const CTextView& text, std::string_view open, std::str
     return -1;
 }
 
+template <typename TStep>
+void CBlockIndex::Scan(Bytes text) {
+    // The loop of ScanFind with the quote lists, run once over everything.
+    std::optional<CScanList> unused;
+    const CScanList& quote = PreparedDelimiters(kQuoteList, unused);
+    const int32_t end = Len(text);
+    std::vector<size_t> unmatched;  // indexes into m_braces of open "{"
+    for (int32_t p = 0;; p = StepFrom<TStep>(text, p)) {
+        m_scanStandsAt[static_cast<size_t>(p)] = true;
+        if (p >= end || !SkipRegion<TStep>(text, p, quote, kQuoteList)) break;
+        const char b = text[p];
+        if (b != '{' && b != '}') continue;
+        m_braces.push_back(p);
+        m_closeOf.push_back(-1);
+        if (b == '{') {
+            unmatched.push_back(m_braces.size() - 1);
+        } else if (!unmatched.empty()) {
+            m_closeOf[unmatched.back()] = p;
+            unmatched.pop_back();
+        }
+    }
+}
+
+CBlockIndex::CBlockIndex(const CTextView& text) : m_scanStandsAt(text.m_bytes.size() + 1, false) {
+    if (text.m_encoding == ETextEncoding::Utf8) Scan<CByteStep>(text.m_bytes);
+    else Scan<CCodePageStep>(text.m_bytes);
+}
+
+bool CBlockIndex::Find(int32_t start, int32_t& open, int32_t& close) const {
+    if (start < 0 || static_cast<size_t>(start) >= m_scanStandsAt.size() ||
+        !m_scanStandsAt[static_cast<size_t>(start)])
+        return false;
+    // A "{" is matched by the first "}" that balances it, whatever came
+    // before the start; a "}" met first means there is no block.
+    open = close = -1;
+    const auto it = std::lower_bound(m_braces.begin(), m_braces.end(), start);
+    if (it == m_braces.end()) return true;
+    const size_t i = static_cast<size_t>(it - m_braces.begin());
+    if (m_closeOf[i] < 0) return true;
+    open = *it;
+    close = m_closeOf[i];
+    return true;
+}
+
 std::string_view TrimView(std::string_view s) {
     size_t b = 0;
     while (b < s.size() && IsSpaceByte(static_cast<unsigned char>(s[b]))) ++b;
@@ -262,25 +307,31 @@ std::string_view TrimView(std::string_view s) {
 
 std::string TrimSpace(std::string_view s) { return std::string(TrimView(s)); }
 
-void SplitByComma(std::string_view s, std::vector<std::string>& pieces) {
-    // Assigning into the pieces already there keeps their storage, so a
-    // statement run again and again splits its arguments without allocating.
-    size_t count = 0;
-    auto append = [&](std::string_view piece) {
-        if (count < pieces.size()) pieces[count].assign(piece);
-        else pieces.emplace_back(piece);
-        ++count;
-    };
-    size_t from = 0;
-    for (size_t comma; (comma = s.find(',', from)) != Bytes::npos; from = comma + 1)
-        append(TrimView(s.substr(from, comma - from)));
-    std::string_view last = TrimView(s.substr(from));
-    if (!last.empty()) append(last);
-    pieces.resize(count);
+bool CCommaPieces::Next(std::string_view& piece) {
+    if (m_atLast) return false;
+    const size_t comma = m_rest.find(',');
+    if (comma == Bytes::npos) {
+        // Only the piece after the last comma is dropped when empty.
+        m_atLast = true;
+        piece = TrimView(m_rest);
+        return !piece.empty();
+    }
+    piece = TrimView(m_rest.substr(0, comma));
+    m_rest.remove_prefix(comma + 1);
+    return true;
+}
+
+void SplitByComma(std::string_view s, std::vector<std::string_view>& pieces) {
+    // Clearing keeps the list's storage, so a statement run again and again
+    // splits its arguments without allocating.
+    pieces.clear();
+    CCommaPieces walk(s);
+    for (std::string_view piece; walk.Next(piece);) pieces.push_back(piece);
 }
 
 std::vector<std::string> SplitByComma(std::string_view s) {
     std::vector<std::string> pieces;
-    SplitByComma(s, pieces);
+    CCommaPieces walk(s);
+    for (std::string_view piece; walk.Next(piece);) pieces.emplace_back(piece);
     return pieces;
 }

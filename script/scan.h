@@ -74,6 +74,33 @@ int32_t ScanFindPair(const CTextView& text, std::string_view first, std::string_
 int32_t FindMatchingClose(const CTextView& text, std::string_view open, std::string_view close,
                           int32_t start, int32_t* closeAt);
 
+// Answers FindMatchingClose(text, "{", "}", start) from one scan of the whole
+// text. Every loop, skipped branch and function header asks for the block
+// after it, and a block nested n deep would otherwise be searched n times.
+// A search from `start` sees the same braces as the scan from offset 0 once
+// both stand at the same character boundary outside a string literal; for a
+// start where the scan from 0 never stands (inside a literal, on the second
+// byte of a pair, after an unterminated literal) the index does not know the
+// answer and the caller searches itself.
+class CBlockIndex {
+public:
+    CBlockIndex() = default;
+    explicit CBlockIndex(const CTextView& text);
+
+    // False when `start` is not a position the index can answer for.
+    // Otherwise true, with `open` and `close` as FindMatchingClose gives them
+    // (both -1 when there is no balanced block).
+    bool Find(int32_t start, int32_t& open, int32_t& close) const;
+
+private:
+    template <typename TStep>
+    void Scan(std::string_view text);
+
+    std::vector<bool> m_scanStandsAt;  // the scan from 0 starts a search step here
+    std::vector<int32_t> m_braces;     // offsets of the braces that scan sees
+    std::vector<int32_t> m_closeOf;    // per brace: the "}" matching a "{"; else -1
+};
+
 // White space is exactly TAB, LF, VT, FF, CR and blank.
 inline bool IsSpaceByte(unsigned char b) { return b == 0x20 || (b >= 0x09 && b <= 0x0D); }
 
@@ -84,8 +111,21 @@ std::string TrimSpace(std::string_view s);
 // Splits at every comma (quotes and brackets mean nothing here); pieces are
 // trimmed; an empty last piece is dropped.
 std::vector<std::string> SplitByComma(std::string_view s);
-// The same into an existing list, reusing its storage.
-void SplitByComma(std::string_view s, std::vector<std::string>& pieces);
+// The same as views into `s`, into an existing list, reusing its storage.
+void SplitByComma(std::string_view s, std::vector<std::string_view>& pieces);
+
+// The pieces of SplitByComma one at a time, as views into the text, for a
+// reader that needs only the first few of a long list.
+class CCommaPieces {
+public:
+    explicit CCommaPieces(std::string_view s) : m_rest(s) {}
+    // The next piece; false when there is none left.
+    bool Next(std::string_view& piece);
+
+private:
+    std::string_view m_rest;
+    bool m_atLast = false;  // m_rest holds no comma any more
+};
 
 // The double quote, used as both the opening and the closing delimiter list.
 inline constexpr std::string_view kQuoteList = "\"";

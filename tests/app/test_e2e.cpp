@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -802,6 +803,19 @@ CScriptCase{
     .name = "LongWaitTakesNoRealTime",
     .script = "@main() {\n  wait(60000);\n  message(done);\n}\n",
     .out = "done\n",
+},
+CScriptCase{
+    // wait(1e300) is the longest wait, 2147483647 ms: 214748364 steps.
+    .name = "HugeWaitEndsAtTheStepLimit",
+    .script = "@main() {\n  message(a);\n  while(1) {\n    wait(1e300);\n    message(b);\n  }\n}\n",
+    .out = "a\nb\n",
+    .words = {"--ticks", "429496728", "s.txt"},
+},
+CScriptCase{
+    .name = "HugeWaitOutlastsTheStepLimit",
+    .script = "@main() {\n  message(a);\n  wait(2147483648);\n  message(b);\n}\n",
+    .out = "a\n",
+    .words = {"--ticks", "214748364", "s.txt"},
 }), CaseName);
 
 // ---------------------------------------------------------------------------
@@ -1037,6 +1051,51 @@ TEST(HeadlessMemory, DeepRecursionOverLargeScriptStaysSmall) {
     EXPECT_EQ(run.out, "10000\n");
     EXPECT_EQ(run.err, "");
     EXPECT_LT(run.maxRssKb, 200 * 1024) << "peak resident memory in KiB";
+    RecordProperty("maxRssKb", static_cast<int>(run.maxRssKb));
+}
+
+TEST(HeadlessMemory, RunningOutOfMemoryEndsTheRunWithExitCodeOne) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds reserve more address space than any limit here";
+#endif
+    // The largest script file that can be read, one byte short of 2 GiB
+    // (sparse: it costs no disk), under the smallest of a few address-space
+    // limits that lets a small script run: its buffer does not fit.
+    CTempDir dir;
+    dir.Write("small.txt", "@main() {\n  message(ran);\n}\n");
+    dir.Write("huge.txt", "");
+    std::filesystem::resize_file(dir.File("huge.txt"), (uintmax_t{1} << 31) - 1);
+    auto runLimited = [&](int megabytes, const std::string& script) {
+        const std::string shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" --headless \"$1\"";
+        return RunProcess("/bin/sh", {"-c", shell, QP_BINARY, script}, dir.Path());
+    };
+    for (int megabytes : {1200, 1600, 2400, 3200}) {
+        if (runLimited(megabytes, "small.txt").out != "ran\n") continue;
+        const CProcessResult run = runLimited(megabytes, "huge.txt");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quillpath: the script stopped: out of memory\n");
+        EXPECT_EQ(run.exitCode, 1);
+        return;
+    }
+    FAIL() << "the program does not run under any of the address-space limits";
+}
+
+TEST(HeadlessMemory, LongArgumentTextsCostNothingPerCall) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds keep shadow memory; measured in the plain build";
+#endif
+    // 300 nested calls, each with 30,000 arguments (90 KB of argument text),
+    // and a built-in statement with as many before each call.
+    std::string zeros;
+    for (int i = 0; i < 30000; ++i) zeros += ", 0";
+    const std::string script = "k = 300;\n@down(arg n) {\n  plim(0" + zeros + ");\n  if(k > 0) {\n    k = k - 1;\n"
+                               "    down(k" + zeros + ");\n  }\n}\n@main() {\n  down(k);\n  print(k);\n}\n";
+    CTempDir dir;
+    dir.Write("s.txt", script);
+    const CProcessResult run = RunQuillpath({"--headless", "s.txt"}, dir.Path());
+    EXPECT_EQ(run.out, "0\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_LT(run.maxRssKb, 100 * 1024) << "peak resident memory in KiB";
     RecordProperty("maxRssKb", static_cast<int>(run.maxRssKb));
 }
 

@@ -1,7 +1,11 @@
 // Tests of the headless run's virtual clock and of the script thread.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "app/headless.h"
 #include "app/worker.h"
@@ -68,6 +72,62 @@ TEST_F(HeadlessHost, RemainingStepsAreTakenOnlyUpToTheLimit) {
     unlimited.Wait(20);
     unlimited.TakeRemainingSteps();
     EXPECT_EQ(unlimited.Steps(), 2);
+}
+
+// What the steps give when each one is taken: the reference for the steps a
+// headless host counts without taking.
+CTurtleCanvas SteppedOneByOne(const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>>& stretches) {
+    CTurtleCanvas canvas;
+    for (const auto& [values, steps] : stretches)
+        for (int64_t i = 0; i < steps; ++i) canvas.Advance(values);
+    canvas.ComposeFrame();
+    return canvas;
+}
+
+void Publish(CTurtleSnapshot& turtle, const CTurtleSnapshot::Values& v) {
+    turtle.Publish("sys_pendown_flg", v.penDown);
+    turtle.Publish("sys_step_size", v.stepSize);
+    turtle.Publish("sys_angle", v.angle);
+}
+
+TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
+    // Standing still with the pen down after a curve; turning on the spot; a
+    // turn too small to change the heading any more; a step along the
+    // heading that is too small to move the turtle.
+    const CTurtleSnapshot::Values curve{1.0, 64.0, 3.0}, still{1.0, 0.0, 0.0}, turning{1.0, 0.0, 8.0},
+        tiny{1.0, 1e-300, 1e-300};
+    const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>> stretches = {
+        {curve, 50}, {still, 3000}, {turning, 2000}, {tiny, 1000}, {curve, 7}, {still, 10}};
+    CHeadlessHost host(m_turtle);
+    for (const auto& [values, steps] : stretches) {
+        Publish(m_turtle, values);
+        host.Wait(static_cast<int32_t>(steps * 10));
+    }
+    CTurtleCanvas reference = SteppedOneByOne(stretches);
+    EXPECT_EQ(host.Steps(), 6067);
+    EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().x), std::bit_cast<uint64_t>(reference.Pose().x));
+    EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().y), std::bit_cast<uint64_t>(reference.Pose().y));
+    EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().heading),
+              std::bit_cast<uint64_t>(reference.Pose().heading));
+    EXPECT_TRUE(host.Frame() == reference.Frame());
+}
+
+TEST_F(HeadlessHost, ATurtleStandingStillWaitsTheLongestWaitAtOnce) {
+    CHeadlessHost unlimited(m_turtle);
+    unlimited.Wait(INT32_MAX);
+    unlimited.Wait(INT32_MAX);
+    EXPECT_EQ(unlimited.ClockMs(), 2 * int64_t{INT32_MAX});
+    EXPECT_EQ(unlimited.Steps(), 2 * int64_t{INT32_MAX} / 10);
+
+    // The step limit still ends the run where it falls.
+    CHeadlessHost limited(m_turtle, 1000);
+    limited.Wait(5);
+    EXPECT_THROW(limited.Wait(INT32_MAX), CHeadlessRunOver);
+    EXPECT_EQ(limited.Steps(), 1000);
+
+    CHeadlessHost afterMain(m_turtle, 2000000000);
+    afterMain.TakeRemainingSteps();
+    EXPECT_EQ(afterMain.Steps(), 2000000000);
 }
 
 TEST(WorkerThread, HandsAnEscapedExceptionToJoin) {

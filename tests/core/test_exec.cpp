@@ -31,6 +31,19 @@ void ExpectOutputs(const std::vector<OutputCase>& cases) {
 
 class Scripts : public testing::Test {};
 
+// `piece` written `times` times over, for long generated scripts.
+std::string Repeat(std::string_view piece, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += piece;
+    return s;
+}
+
+std::string Headers(int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += "@f" + std::to_string(i) + "()\n";
+    return s;
+}
+
 TEST_F(Scripts, StatementsAndAssignments) {
     ExpectOutputs({
         {"integer, real and absent kinds", "@main(){ x = 3; print(x / 2); x = 3.0; print(x / 2); x = y; x = x + 1; print(x / 2); }",
@@ -75,6 +88,12 @@ TEST_F(Scripts, CallsAndParameterBinding) {
         {"a name defined twice: last body and count, first names and kinds",
          "@f(arg a){ print(1); }\n@f(arg b, arg c){ print(a); print(b); print(c); }\n@main(){ f(5, 6); }",
          "5\n0\n0\n"},
+        {"pieces go to parameters by position, empty ones and a var's included",
+         "@f(arg a, var v, arg b, arg c){ print(a, b, c); print((b + 1) / 2, (c + 1) / 2); }\n"
+         "@main(){ f(1, 2, , 4, 5); f(1,); f(1, 2, 3,); f(7,  ,  ); }",
+         "104\n02\n100\n00\n130\n20\n700\n00\n"},
+        {"thousands of arguments", "@f(arg a, arg b){ print(a, b); }\n@main(){ f(1, 2" + Repeat(", 0", 5000) + "); }",
+         "12\n"},
         {"a call leaves the caller's branch flag alone",
          "@f(){ if(0){ } }\n@main(){ if(1){ f(); } else() { print(2); } print(3); }", "3\n"},
     });
@@ -143,6 +162,42 @@ TEST_F(Scripts, ForWhileAndBreak) {
     });
 }
 
+// Scripts whose size once made the interpreter search the same text over and
+// over: many statements, deeply nested loops, many headers sharing one body.
+TEST_F(Scripts, LongScriptsAndDeepNesting) {
+    const std::string assignments = Repeat("x = x + 1;\n", 500);
+    const std::string loops = Repeat("while(1){", 300) + "x=1;" + Repeat("break()}", 300);
+    std::string counting;
+    for (char v = 'a'; v < 'i'; ++v) counting += std::string("for(") + v + " = 0, " + v + " < 2, " + v + " = " + v + " + 1){";
+    counting += "n = n + 1;" + Repeat("}", 8);
+    ExpectOutputs({
+        {"many assignments", "@main(){\n" + assignments + "print(x);\n}", "500\n"},
+        {"an = after the body still makes an assignment", "@main(){\n" + assignments + "x }\ny = 1;", ""},
+        {"deeply nested loops", "@main(){" + loops + "print(x);}", "1\n"},
+        {"nested loops that repeat", "n = 0;\n@main(){" + counting + "print(n);}", "256\n"},
+        {"headers sharing one body", Headers(300) + "{ print(7); }\n@main(){ f0(); f299(); print(1); }",
+         "7\n7\n1\n"},
+        // The loop's block is looked for from the statement, which a scan from
+        // the start of the text would take to be inside a string literal.
+        {"a loop between two quotes",
+         "@main(){ i = 0; y\"= 2; while(i < 2) { i = i + 1; } z\"= 3; print(i); }", "2\n"},
+    });
+    const struct {
+        std::string script;
+        std::string report;
+    } errors[] = {
+        {"@main(){\n" + assignments + "oops }", Report("構文が間違っています", 502)},
+        {"@main(){\n" + assignments + "x = 1 / 0;\n}", Report("0 除算が行われました", 502)},
+        {"@main(){" + loops + "\nprint(1 / 0);}", Report("0 除算が行われました", 2)},
+        {"@main(){" + Repeat("while(1){\n", 50) + "while(1) x = 1;" + Repeat("}", 50) + "}",
+         Report("文法が間違っています", 51)},
+        // A { carried along by the byte before it opens no block.
+        {"@main(){ i = 0; while(i < 2) \x82{ i = i + 1; } }", Report("文法が間違っています", 1)},
+        {Headers(300) + "{ }\n@main(){ f300(); }", Report("文法が間違っています「f300」", 302)},
+    };
+    for (const auto& c : errors) EXPECT_EQ(RunScript(c.script).error, c.report) << c.script.substr(0, 40);
+}
+
 TEST_F(Scripts, PrintFormatsNumbersLikeTheCRuntime) {
     ExpectOutputs({
         {"no arguments", "@main(){ print(); }", "\n"},
@@ -183,6 +238,15 @@ TEST_F(Scripts, WaitPassesTruncatedMilliseconds) {
     const qptest::CRunResult r = RunScript("@main(){ wait(); wait(1.9); wait(0); wait(25, 99); wait(0 - 5); }");
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.waits, (std::vector<int32_t>{1, 0, 25, -5}));
+
+    // Beyond the 32-bit range a wait is the longest there is; far below it,
+    // or NaN, it is the integer conversion's value, which means no wait.
+    const qptest::CRunResult huge = RunScript(
+        "@main(){ wait(2147483647.9); wait(2147483648); wait(1e300); wait(1e308 * 10.0);\n"
+        "wait(0 - 2147483648.5); wait(0 - 1e300); wait(1e308 * 10.0 - 1e308 * 10.0); }");
+    EXPECT_EQ(huge.error, "");
+    EXPECT_EQ(huge.waits, (std::vector<int32_t>{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN,
+                                                 INT32_MIN}));
 }
 
 TEST_F(Scripts, TurtleCommandsSetTheThreeGlobals) {

@@ -16,7 +16,7 @@ class FunctionTable : public testing::Test {
 protected:
     // The report of building the table from `text`, or "" when it succeeds.
     std::string Build(std::string_view text) {
-        return qptest::FatalTextOf([&] { m_table.Build({text, ETextEncoding::Cp932}); });
+        return qptest::FatalTextOf([&] { m_table.Build(CPreparedText(std::string(text))); });
     }
 
     // One field of every definition, in source order.
@@ -58,6 +58,16 @@ TEST_F(FunctionTable, RecordsNamesBodiesAndParameters) {
         {"same name twice", "@f(arg a){A}\n@f(arg b, arg c){BB}", {"f", "f"}, {10, 30}, {11, 32},
          {{"a"}, {"b", "c"}}, {{1}, {1, 1}}},
         {"nested braces and quotes in the body", "@f(){ a = \"}\"; { } }", {"f"}, {5}, {19}, {{}}, {{}}},
+        {"headers without a body share the next one", "@a()\n@b()\n{x}\n@c(){y}", {"a", "b", "c"},
+         {11, 11, 19}, {12, 12, 20}, {{}, {}, {}}, {{}, {}, {}}},
+        {"a quoted { is not the body", "@f() \"{\" {x}", {"f"}, {10}, {11}, {{}}, {{}}},
+        {"a { carried along by the byte before it is not the body", "@f() \x82{ {x}", {"f"}, {9}, {10}, {{}},
+         {{}}},
+        // g and h stand inside what a scan from the start of the text takes
+        // for a string literal; their bodies are looked for from their own
+        // headers.
+        {"headers between two quotes", "@f(){ m = \"a; }\n@g() { x }\n@h(){ y }\nz = \"; }", {"f", "g", "h"},
+         {5, 22, 32}, {44, 25, 35}, {{}, {}, {}}, {{}, {}, {}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Build(c.text), "") << c.name;

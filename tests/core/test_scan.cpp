@@ -188,6 +188,47 @@ TEST(FindMatchingClose, TableOfCases) {
     }
 }
 
+// Wherever the block index gives an answer, it is the answer of the search.
+// The texts are built from the bytes that decide where a search stands:
+// quotes, braces, bytes that pair with the next one and plain ones.
+TEST(CBlockIndex, AgreesWithTheSearchWhereverItAnswers) {
+    const char alphabet[] = {'{', '}', '"', 'x', ' ', '\x82', '\xB0', '\xB1', '\xDE'};
+    uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::vector<std::string> texts = {"", "{", "}", "a{b{c}d}e", "{\"}\"}", "\"{\" {x}", "\x82{ {x}", "{\"abc"};
+    for (int n = 0; n < 400; ++n) {
+        std::string t;
+        for (uint32_t len = next() % 24; len > 0; --len) t += alphabet[next() % sizeof alphabet];
+        texts.push_back(t);
+    }
+    for (const ETextEncoding encoding : {kCp932, kUtf8}) {
+        for (const std::string& t : texts) {
+            CExactText text(t, encoding);
+            const CBlockIndex index(text.View());
+            for (int32_t start = 0; start <= static_cast<int32_t>(t.size()); ++start) {
+                int32_t open = kUntouched, close = kUntouched;
+                if (!index.Find(start, open, close)) continue;
+                int32_t searchedClose = kUntouched;
+                EXPECT_EQ(open, FindMatchingClose(text.View(), "{", "}", start, &searchedClose))
+                    << t << " @" << start;
+                EXPECT_EQ(close, searchedClose) << t << " @" << start;
+            }
+        }
+    }
+}
+
+TEST(CBlockIndex, AnswersEverywhereOutsideLiteralsAndPairs) {
+    const std::string_view t = "@f(){ while(1) { x = \"}\"; } }";
+    const CBlockIndex index(CTextView{t, kCp932});
+    int32_t open = 0, close = 0;
+    for (int32_t start = 0; start <= static_cast<int32_t>(t.size()); ++start) {
+        const bool inLiteral = start > 21 && start <= 23;
+        EXPECT_EQ(index.Find(start, open, close), !inLiteral) << start;
+    }
+    EXPECT_FALSE(index.Find(-1, open, close));
+    EXPECT_FALSE(index.Find(static_cast<int32_t>(t.size()) + 1, open, close));
+}
+
 TEST(TrimSpace, RemovesExactlyTheSixWhiteSpaceBytes) {
     EXPECT_EQ(TrimSpace(" \tx y \r\n"), "x y");
     EXPECT_EQ(TrimSpace("   "), "");
@@ -216,7 +257,20 @@ TEST(SplitByComma, TableOfCases) {
         {"\"a,b\"", {"\"a", "b\""}},
         {"f(1, 2)", {"f(1", "2)"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitByComma(c.input), c.pieces) << "input: " << c.input;
+    // The list of views, filled over a list that held more pieces before,
+    // and the pieces one at a time, give the same.
+    std::vector<std::string_view> views = {"stale", "pieces", "left", "over"};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SplitByComma(c.input), c.pieces) << "input: " << c.input;
+        SplitByComma(c.input, views);
+        EXPECT_EQ(Pieces(views.begin(), views.end()), c.pieces) << "input: " << c.input;
+        CCommaPieces walk(c.input);
+        Pieces walked;
+        std::string_view piece;
+        while (walk.Next(piece)) walked.emplace_back(piece);
+        EXPECT_FALSE(walk.Next(piece));  // and it stays at the end
+        EXPECT_EQ(walked, c.pieces) << "input: " << c.input;
+    }
 }
 
 }  // namespace
