@@ -179,14 +179,7 @@ CScanList::CScanList(std::string_view list) : m_list(list) {
     if (list.empty()) m_count = 0;
 }
 
-int32_t CScanList::MatchAt(std::string_view text, int32_t p) const {
-    if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
-    for (int32_t i = 0; i < m_count; ++i)
-        if (MatchesAt(text, p, At(i))) return i;
-    return -1;
-}
-
-std::string_view CScanList::At(int32_t i) const { return i < kInline ? m_alts[i] : AlternativeAt(m_list, i); }
+std::string_view CScanList::FarAlternative(int32_t i) const { return AlternativeAt(m_list, i); }
 
 // ---- searches ------------------------------------------------------------------
 

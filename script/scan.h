@@ -30,15 +30,27 @@ public:
     explicit CScanList(std::string_view list);
 
     // Index (counting empty alternatives) of the first alternative that
-    // matches at p, in list order, or -1.
-    int32_t MatchAt(std::string_view text, int32_t p) const;
+    // matches at p, in list order, or -1. Inline: the scanners call it at
+    // every position they pass.
+    int32_t MatchAt(std::string_view text, int32_t p) const {
+        if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
+        const size_t room = text.size() - static_cast<size_t>(p);
+        for (int32_t i = 0; i < m_count; ++i) {
+            const std::string_view alt = At(i);
+            if (!alt.empty() && alt.size() <= room && text.compare(static_cast<size_t>(p), alt.size(), alt) == 0)
+                return i;
+        }
+        return -1;
+    }
 
     // The i-th alternative; lists longer than the inline part are rare.
-    std::string_view At(int32_t i) const;
+    std::string_view At(int32_t i) const { return i < kInline ? m_alts[i] : FarAlternative(i); }
 
     bool Empty() const { return m_list.empty(); }
 
 private:
+    std::string_view FarAlternative(int32_t i) const;
+
     static constexpr int32_t kInline = 24;
     std::string_view m_list;
     std::array<std::string_view, kInline> m_alts{};
