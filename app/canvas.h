@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/varstore.h"
+#include "model/turtle.h"
 
 // The client area: 461 x 319 dialog units at dialog base units 6 x 12.
 inline constexpr int32_t kCanvasWidth = 692;

@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "app/png.h"
+#include "app/report.h"
 #include "app/worker.h"
-#include "model/varstore.h"
-#include "script/driver.h"
-#include "script/fatal.h"
+#include "exec/run.h"
 
-CHeadlessHost::CHeadlessHost(int64_t stepLimit) : m_stepLimit(stepLimit) {}
+CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
+    : m_turtle(turtle), m_stepLimit(stepLimit) {}
 
 namespace {
 // The same bits, not merely equal values: only then is the next step sure to
@@ -58,59 +58,36 @@ const CPixelBuffer& CHeadlessHost::Frame() {
 void CHeadlessHost::TakeStep() {
     // The same reads as the window's repaint: the published turtle values.
     // Only the last frame is ever looked at, so it is composed on demand.
-    m_canvas.Advance(g_turtleSnapshot.Read());
+    m_canvas.Advance(m_turtle.Read());
     ++m_steps;
 }
 
-namespace {
-
-// What the fatal reporter needs of the run in progress. The reporter runs on
-// the script thread, the only one that moves the turtle in a headless run, so
-// the canvas stands still while it is saved.
-struct CHeadlessRun {
-    CHeadlessHost* host = nullptr;
-    const CCommandLine* options = nullptr;
-};
-CHeadlessRun g_run;
-
-[[noreturn]] void ReportFatalAndSaveFrame(const std::string& utf8Text) {
-    WriteFatalToStderr(utf8Text);
-    const std::string& png = g_run.options->m_pngPath;
-    if (!png.empty()) SaveFramePng(png, g_run.host->Frame(), g_run.options->m_sourcePath);
-    EndProcess(1);
-}
-
-}  // namespace
-
-int RunHeadless(CScriptEngine& engine, const CCommandLine& options) {
-    CHeadlessHost host(options.HasTicks() ? options.m_ticks : -1);
-    SetScriptHost(&host);
-    g_run = {&host, &options};
-    const FatalReporter previousReporter = SetFatalReporter(&ReportFatalAndSaveFrame);
+int RunHeadless(const CCommandLine& options) {
+    CScriptRun run;
+    CHeadlessHost host(run.Turtle(), options.HasTicks() ? options.m_ticks : -1);
+    run.SetHost(host);
     // Joysticks work without a window; without a joystick subsystem the
     // script's queries answer "no driver".
     SdlJoysticks().Open();
 
-    CWorkerThread worker;
-    const bool started = worker.Start([&engine] {
-        try {
-            RunScriptThread(engine);
-        } catch (const CHeadlessRunOver&) {
-            // The last allowed step came while the script waited: the run is
-            // over, and the script simply stops where it stands.
-        } catch (...) {
-            // Out of memory: reported like a script error, with the frame as
-            // it stood, and exit code 1.
-            ReportScriptStopped(std::current_exception());
-        }
-    });
-    if (started) worker.Join();
-    SetFatalReporter(previousReporter);
-    SetScriptHost(nullptr);
-    g_run = {};
-    if (!started) {
-        std::fputs("quillpath: cannot start the script thread\n", stderr);
-        return 1;
+    // The script runs on this thread: its calls live on the run's own frame
+    // stack, not on this thread's.
+    std::optional<CScriptError> error;
+    try {
+        error = run.RunFile(options.m_sourcePath, options.m_args, options.m_encoding);
+    } catch (const CHeadlessRunOver&) {
+        // The last allowed step came while the script waited: the run is
+        // over, and the script simply stops where it stands.
+    } catch (...) {
+        // Out of memory: reported like a script error, with the frame as it
+        // stood, and exit code 1.
+        error = ScriptStoppedError(std::current_exception());
+    }
+    if (error) {
+        WriteScriptErrorToStderr(*error);
+        // The picture shows the frame as it stood at the error.
+        if (!options.m_pngPath.empty()) SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
+        return kExitScriptError;
     }
 
     host.TakeRemainingSteps();

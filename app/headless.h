@@ -17,20 +17,21 @@
 
 #include "app/canvas.h"
 #include "app/cmdline.h"
-#include "app/joystick_sdl.h"
+#include "app/programhost.h"
+#include "model/turtle.h"
 
-class CScriptEngine;
-
-// Thrown out of Wait on the script thread when the run has taken all the
-// steps it was allowed; the runner catches it where the script thread starts.
+// Thrown out of Wait when the run has taken all the steps it was allowed; it
+// unwinds through the interpreter, and the runner catches it where the run
+// started.
 struct CHeadlessRunOver {};
 
 // The host the script talks to in a headless run: output to stdout and
 // joysticks through SDL, as in the window, but virtual time.
-class CHeadlessHost : public CSdlJoystickHost {
+class CHeadlessHost : public CProgramHost {
 public:
+    // `turtle`: the run's turtle values, which every step reads.
     // `stepLimit`: the number of turtle steps the run lasts; -1 for no limit.
-    explicit CHeadlessHost(int64_t stepLimit = -1);
+    explicit CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit = -1);
 
     // Advances the virtual clock by max(ms, 0) and takes the turtle steps that
     // fall due; throws CHeadlessRunOver right after the last allowed step.
@@ -58,15 +59,15 @@ protected:
     virtual bool MayCountStillSteps() const { return true; }
 
 private:
+    const CTurtleSnapshot& m_turtle;
     int64_t m_stepLimit;
     int64_t m_clockMs = 0;
     int64_t m_steps = 0;
     CTurtleCanvas m_canvas;
 };
 
-// Runs the script named by engine.m_sourcePath with engine.m_args on a
-// worker thread and returns the program's exit code once the run is over
-// (0, or 1 when the PNG cannot be written). A script error never returns
-// here: the fatal report writes the PNG, with the frame as it stood at the
-// error, and ends the process with exit code 1.
-int RunHeadless(CScriptEngine& engine, const CCommandLine& options);
+// Runs the script of the command line and returns the program's exit code
+// once the run is over: 0, or 1 after a script error (reported on standard
+// error; the PNG then shows the frame as it stood at the error) or when the
+// PNG cannot be written.
+int RunHeadless(const CCommandLine& options);

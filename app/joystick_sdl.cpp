@@ -110,10 +110,10 @@ uint32_t CSdlJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
     // Axes the device lacks read as a stick at rest.
     const int axisCount = SDL_JoystickNumAxes(joystick);
     auto axis = [&](int n) { return AxisToRecord(n < axisCount ? SDL_JoystickGetAxis(joystick, n) : 0); };
-    info.wXpos = axis(0);
-    info.wYpos = axis(1);
-    info.wZpos = axis(2);
-    info.wButtons = buttons;
+    info.x = axis(0);
+    info.y = axis(1);
+    info.z = axis(2);
+    info.buttons = buttons;
     return JOYERR_NOERROR;
 }
 

@@ -10,9 +10,9 @@
 //   GetPos(id, r)   MMSYSERR_INVALPARAM for an identifier outside 0..15,
 //                   MMSYSERR_NODRIVER when the subsystem is not open,
 //                   JOYERR_UNPLUGGED when no joystick sits in that slot, else
-//                   JOYERR_NOERROR with bit n of r.wButtons set while button n
-//                   (0..31) is held and the first three axes in r.wXpos,
-//                   r.wYpos, r.wZpos, mapped from -32768..32767 to 0..65535.
+//                   JOYERR_NOERROR with bit n of r.buttons set while button n
+//                   (0..31) is held and the first three axes in r.x,
+//                   r.y, r.z, mapped from -32768..32767 to 0..65535.
 //                   On a failure the record is left as it was.
 //
 // Slot n is SDL's device index n: slots follow SDL's enumeration order, and a

@@ -8,11 +8,10 @@
 #include "app/cmdline.h"
 #include "app/headless.h"
 #include "app/png.h"
+#include "app/report.h"
+#include "app/streams.h"
 #include "app/window.h"
 #include "app/worker.h"
-#include "model/varstore.h"
-#include "script/fatal.h"
-#include "script/streams.h"
 
 namespace {
 
@@ -42,13 +41,8 @@ int Run(int argc, char** argv) {
         }
     }
 
-    // Written before the script thread starts and never again.
-    g_engine.m_sourcePath = options.m_sourcePath;
-    g_engine.m_args = options.m_args;
-    g_engine.m_encodingChoice = options.m_encoding;
-
-    if (options.m_headless) return RunHeadless(g_engine, options);
-    return RunWindow(g_engine, options);
+    if (options.m_headless) return RunHeadless(options);
+    return RunWindow(options);
 }
 
 }  // namespace

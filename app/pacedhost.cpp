@@ -3,8 +3,9 @@
 
 #include <thread>
 
-CPacedHost::CPacedHost(int32_t speed, int64_t stepLimit, CClock::time_point start)
-    : CHeadlessHost(stepLimit) {
+CPacedHost::CPacedHost(const CTurtleSnapshot& turtle, int32_t speed, int64_t stepLimit,
+                       CClock::time_point start)
+    : CHeadlessHost(turtle, stepLimit) {
     if (speed != kFullSpeed) m_pacer.emplace(start, speed);
 }
 

@@ -29,9 +29,9 @@ public:
     using CClock = CStepPacer::CClock;
 
     // `speed`: 1 to kMaxSpeed times real time, or kFullSpeed (--speed max:
-    // no pacing at all while the script runs). `stepLimit` as for
-    // the headless host (-1: none).
-    CPacedHost(int32_t speed, int64_t stepLimit, CClock::time_point start);
+    // no pacing at all while the script runs). `turtle` and `stepLimit` as
+    // for the headless host (-1: no limit).
+    CPacedHost(const CTurtleSnapshot& turtle, int32_t speed, int64_t stepLimit, CClock::time_point start);
 
     // Window thread, at any time: the frame after the last step, and the
     // number of steps so far.

@@ -2,8 +2,8 @@
 //
 // One thread, the main one, owns the window and shows the frames. In real
 // time it also owns the turtle and both canvases, and reads the turtle
-// variables only through g_turtleSnapshot, which the script thread publishes
-// to without locks. With --speed the script thread moves the turtle on the
+// variables only through the run's turtle snapshot, which the script thread
+// publishes to without locks. With --speed the script thread moves the turtle on the
 // virtual clock, and the two threads share the canvas under the paced host's
 // lock. Either way the script thread never waits for the window.
 #include "app/window.h"
@@ -33,11 +33,10 @@
 #include "app/pacedhost.h"
 #include "app/pacer.h"
 #include "app/png.h"
+#include "app/programhost.h"
+#include "app/report.h"
 #include "app/worker.h"
-#include "model/varstore.h"
-#include "script/codepage.h"
-#include "script/driver.h"
-#include "script/fatal.h"
+#include "exec/run.h"
 
 namespace {
 
@@ -112,12 +111,13 @@ public:
 
 // The script's host in real time: standard output, real sleeping, and the
 // SDL joysticks.
-class CRealTimeHost : public CSdlJoystickHost {};
+class CRealTimeHost : public CProgramHost {};
 
 // Real time: a step for every 10 ms that passes while the window is shown.
 class CRealTimeClock final : public CTurtleClock {
 public:
-    explicit CRealTimeClock(CClock::time_point start) : m_pacer(start) {}
+    CRealTimeClock(const CTurtleSnapshot& turtle, CClock::time_point start)
+        : m_turtle(turtle), m_pacer(start) {}
 
     CScriptHost& Host() override { return m_host; }
 
@@ -132,7 +132,7 @@ public:
         if (due == 0) return {};
         // One read for all the steps that fell due: they would all have seen
         // the same values, had the ticks come in time.
-        const CTurtleSnapshot::Values values = g_turtleSnapshot.Read();
+        const CTurtleSnapshot::Values values = m_turtle.Read();
         for (int64_t i = 0; i < due; ++i) m_canvas.Advance(values);
         m_composed = false;
         return {due, true};
@@ -150,6 +150,7 @@ public:
     void ScriptStopped(CClock::time_point) override {}
 
 private:
+    const CTurtleSnapshot& m_turtle;
     CRealTimeHost m_host;
     CStepPacer m_pacer;
     CTurtleCanvas m_canvas{kCanvasWidth, kCanvasHeight};
@@ -159,9 +160,9 @@ private:
 // --speed: the virtual clock; frames at the display's refresh.
 class CVirtualClock final : public CTurtleClock {
 public:
-    CVirtualClock(const CCommandLine& options, CClock::time_point start,
+    CVirtualClock(const CTurtleSnapshot& turtle, const CCommandLine& options, CClock::time_point start,
                   CClock::duration refresh)
-        : m_host(options.m_speed, options.HasTicks() ? options.m_ticks : -1, start),
+        : m_host(turtle, options.m_speed, options.HasTicks() ? options.m_ticks : -1, start),
           m_refresh(refresh),
           m_nextFrame(start) {}
 
@@ -200,32 +201,34 @@ private:
 
 enum class EScriptState { Running, MainReturned, RunOver, Failed };
 
-// The main window: the canvas on screen and the loop that drives it.
-class CQuillpathDlg {
+// The program's window: the canvas on screen and the event loop that drives
+// it, the turtle and the end of the program.
+class CTurtleWindow {
 public:
-    explicit CQuillpathDlg(const CCommandLine& options)
+    explicit CTurtleWindow(const CCommandLine& options)
         : m_options(options), m_wantStats(TickStatsWanted()) {}
 
     // Opens the window; false (with the error on standard error) when there
     // is no display.
-    bool OnInitDialog();
+    bool Open();
 
     // Starts the clock and the script thread; false when the thread cannot
     // be started.
-    bool StartScript(CScriptEngine& engine);
+    bool StartScript();
 
     // Runs until the user closes the window, then ends the process.
-    [[noreturn]] void RunModal();
+    [[noreturn]] void RunUntilClosed();
 
+private:
     // Script thread, on a script error: records it and writes the report to
     // standard error. False when the program is already ending, too late
     // for the report to change its exit code: then nothing is reported.
-    bool ScriptFailed(const std::string& utf8Text);
+    bool ScriptFailed(const CScriptError& error);
 
-    // Script thread: the user closed the error box, and the program ends.
-    void RequestEnd() { m_endRequested.store(true); }
+    // Script thread: reports the error that ended the run, in the box when
+    // one can be shown, and waits for the end of the process.
+    [[noreturn]] void ReportScriptError(const CScriptError& error);
 
-private:
     EScriptState CurrentState();
     void WatchScript(CClock::time_point now);
     void ShowTitle(EScriptState state);
@@ -233,7 +236,7 @@ private:
     void Present(const CPixelBuffer& frame);
     void WaitForEvents(CClock::time_point now);
     bool HandleEvent(const SDL_Event& event);  // false: the window closes
-    [[noreturn]] void EndDialog();
+    [[noreturn]] void EndProgram();
 
     CCommandLine m_options;
     bool m_wantStats;
@@ -241,8 +244,10 @@ private:
     CClock::duration m_refresh = kDefaultRefresh;
     std::unique_ptr<CTurtleClock> m_clock;
     std::optional<CTickStats> m_stats;
-    // Never destroyed: destroying it would join the script thread, and the
-    // window must be able to end the process while the script still runs.
+    // Neither is ever destroyed: destroying the worker would join the script
+    // thread, and the window must be able to end the process while the
+    // script still runs.
+    CScriptRun* m_run = nullptr;
     CWorkerThread* m_worker = nullptr;
 
     EScriptState m_state = EScriptState::Running;  // as the title shows it
@@ -254,26 +259,15 @@ private:
     std::mutex m_outcomeMutex;
     bool m_failed = false;       // guarded by m_outcomeMutex
     bool m_ending = false;       // guarded by m_outcomeMutex
-    std::string m_errorText;     // CP932; guarded by m_outcomeMutex
+    std::string m_errorText;     // UTF-8; guarded by m_outcomeMutex
+    // Set by the script thread once the user has closed the error box.
     std::atomic<bool> m_endRequested{false};
 };
-
-CQuillpathDlg* g_dialog = nullptr;
 
 // The script thread waits here for the end of the process, which only the
 // window's thread brings about.
 [[noreturn]] void WaitForTheEnd() {
     for (;;) pause();
-}
-
-// The fatal reporter of window mode, on the script thread.
-[[noreturn]] void ReportFatalInWindow(const std::string& utf8Text) {
-    // No parent window: the box stands on its own, apart from the canvas. If
-    // it cannot be shown, the title and standard error have to do, and the
-    // program ends when the user closes the window.
-    if (g_dialog->ScriptFailed(utf8Text) && ShowErrorBox(utf8Text))
-        g_dialog->RequestEnd();
-    WaitForTheEnd();
 }
 
 void ReportNoWindow(const char* why) {
@@ -286,7 +280,7 @@ bool EnvironmentSet(const char* name) {
     return value && *value;
 }
 
-bool CQuillpathDlg::OnInitDialog() {
+bool CTurtleWindow::Open() {
     // A desktop program that only draws: let the screen saver and the
     // desktop's compositor do their usual work.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -349,47 +343,56 @@ bool CQuillpathDlg::OnInitDialog() {
     return true;
 }
 
-bool CQuillpathDlg::StartScript(CScriptEngine& engine) {
+bool CTurtleWindow::StartScript() {
+    m_run = new CScriptRun;
     const CClock::time_point start = CClock::now();
     if (m_options.HasSpeed())
-        m_clock = std::make_unique<CVirtualClock>(m_options, start, m_refresh);
+        m_clock = std::make_unique<CVirtualClock>(m_run->Turtle(), m_options, start, m_refresh);
     else
-        m_clock = std::make_unique<CRealTimeClock>(start);
+        m_clock = std::make_unique<CRealTimeClock>(m_run->Turtle(), start);
     if (m_wantStats) m_stats.emplace(start);
 
-    SetScriptHost(&m_clock->Host());
+    m_run->SetHost(m_clock->Host());
     PrepareMessageBoxes();
-    g_dialog = this;
-    SetFatalReporter(&ReportFatalInWindow);
 
     m_worker = new CWorkerThread;
-    return m_worker->Start([&engine] {
+    return m_worker->Start([this] {
+        std::optional<CScriptError> error;
         try {
-            RunScriptThread(engine);
+            error = m_run->RunFile(m_options.m_sourcePath, m_options.m_args, m_options.m_encoding);
         } catch (const CHeadlessRunOver&) {
             // The last step --ticks allows came while the script waited: the
             // script stops where it stands.
         } catch (...) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
-            ReportScriptStopped(std::current_exception());
+            error = ScriptStoppedError(std::current_exception());
         }
+        if (error) ReportScriptError(*error);
     });
 }
 
-bool CQuillpathDlg::ScriptFailed(const std::string& utf8Text) {
+bool CTurtleWindow::ScriptFailed(const CScriptError& error) {
     std::lock_guard lock(m_outcomeMutex);
     if (m_ending) return false;
     m_failed = true;
-    m_errorText = utf8Text;
-    WriteFatalToStderr(utf8Text);
+    m_errorText = error.Text();
+    WriteScriptErrorToStderr(error);
     return true;
 }
 
-void CQuillpathDlg::RunModal() {
+void CTurtleWindow::ReportScriptError(const CScriptError& error) {
+    // No parent window: the box stands on its own, apart from the canvas. If
+    // it cannot be shown, the title and standard error have to do, and the
+    // program ends when the user closes the window.
+    if (ScriptFailed(error) && ShowErrorBox(error.Text())) m_endRequested.store(true);
+    WaitForTheEnd();
+}
+
+void CTurtleWindow::RunUntilClosed() {
     for (;;) {
         const CClock::time_point now = CClock::now();
-        if (m_endRequested.load()) EndDialog();
+        if (m_endRequested.load()) EndProgram();
         WatchScript(now);
         const CAdvance advance = m_clock->Advance(now, Shown());
         if (m_stats) m_stats->Count(now, advance.steps);
@@ -398,7 +401,7 @@ void CQuillpathDlg::RunModal() {
     }
 }
 
-EScriptState CQuillpathDlg::CurrentState() {
+EScriptState CTurtleWindow::CurrentState() {
     {
         std::lock_guard lock(m_outcomeMutex);
         if (m_failed) return EScriptState::Failed;
@@ -408,7 +411,7 @@ EScriptState CQuillpathDlg::CurrentState() {
     return EScriptState::Running;
 }
 
-void CQuillpathDlg::WatchScript(CClock::time_point now) {
+void CTurtleWindow::WatchScript(CClock::time_point now) {
     const EScriptState state = CurrentState();
     if (state == m_state) return;
     // The turtle has not moved since the error was reported, as far as this
@@ -419,7 +422,7 @@ void CQuillpathDlg::WatchScript(CClock::time_point now) {
     ShowTitle(state);
 }
 
-void CQuillpathDlg::ShowTitle(EScriptState state) {
+void CTurtleWindow::ShowTitle(EScriptState state) {
     std::string title;
     switch (state) {
         case EScriptState::Running:
@@ -440,21 +443,21 @@ void CQuillpathDlg::ShowTitle(EScriptState state) {
     SDL_SetWindowTitle(m_window, title.c_str());
 }
 
-bool CQuillpathDlg::Shown() const {
+bool CTurtleWindow::Shown() const {
     return !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
-void CQuillpathDlg::WaitForEvents(CClock::time_point now) {
+void CTurtleWindow::WaitForEvents(CClock::time_point now) {
     const CClock::time_point wake = std::min(m_clock->NextWake(now), now + kLongestSleep);
     const auto untilWake = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(untilWake.count(), 0))) &&
         !HandleEvent(event)) {
-        EndDialog();
+        EndProgram();
     }
 }
 
-bool CQuillpathDlg::HandleEvent(const SDL_Event& event) {
+bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:  // also SIGINT and SIGTERM
             return false;
@@ -473,7 +476,7 @@ bool CQuillpathDlg::HandleEvent(const SDL_Event& event) {
     }
 }
 
-void CQuillpathDlg::Present(const CPixelBuffer& frame) {
+void CTurtleWindow::Present(const CPixelBuffer& frame) {
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface) return;
     const int32_t width = std::min(frame.Width(), surface->w);
@@ -487,7 +490,7 @@ void CQuillpathDlg::Present(const CPixelBuffer& frame) {
     SDL_UpdateWindowSurface(m_window);
 }
 
-void CQuillpathDlg::EndDialog() {
+void CTurtleWindow::EndProgram() {
     bool failed = false;
     {
         // From here on a script error is too late to be reported.
@@ -508,13 +511,13 @@ void CQuillpathDlg::EndDialog() {
 
 }  // namespace
 
-int RunWindow(CScriptEngine& engine, const CCommandLine& options) {
-    // Lives as long as the process: the process ends inside RunModal.
-    static CQuillpathDlg dialog(options);
-    if (!dialog.OnInitDialog()) return kExitNoWindow;
-    if (!dialog.StartScript(engine)) {
+int RunWindow(const CCommandLine& options) {
+    // Lives as long as the process: the process ends inside RunUntilClosed.
+    static CTurtleWindow window(options);
+    if (!window.Open()) return kExitNoWindow;
+    if (!window.StartScript()) {
         std::fputs("quillpath: cannot start the script thread\n", stderr);
         return 1;
     }
-    dialog.RunModal();
+    window.RunUntilClosed();
 }

@@ -24,14 +24,13 @@
 // PNG cannot be written or output was lost).
 #pragma once
 
-class CScriptEngine;
 struct CCommandLine;
 
 // Exit code when there is no display to open the window on.
 inline constexpr int kExitNoWindow = 2;
 
-// Opens the window, starts the script named by engine.m_sourcePath with
-// engine.m_args on the script thread and runs until the program ends, inside
+// Opens the window, starts the script of the command line on the script
+// thread and runs until the program ends, inside
 // this function, without waiting for the script thread, so nothing is
 // destroyed under its feet. With --png the frame on screen when the window
 // closes (after an error: the frame as it stood at the error) is written
@@ -41,4 +40,4 @@ inline constexpr int kExitNoWindow = 2;
 //
 // With QUILLPATH_TICK_STATS=1 in the environment, the number of turtle steps
 // and their rate are written to standard error when the window closes.
-int RunWindow(CScriptEngine& engine, const CCommandLine& options);
+int RunWindow(const CCommandLine& options);

@@ -1,52 +1,44 @@
-// worker.cpp: a thread with a large stack, started with pthread attributes
-// because std::thread cannot choose its stack size.
+// worker.cpp: the script thread and the hand-over of what escapes it.
 #include "app/worker.h"
 
 #include <cstdio>
-#include <exception>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
-#include "script/fatal.h"
-
 CWorkerThread::~CWorkerThread() {
-    if (m_joinable) pthread_join(m_thread, nullptr);
+    if (m_thread.joinable()) m_thread.join();
 }
 
-bool CWorkerThread::Start(std::function<void()> body, size_t stackBytes) {
-    if (m_joinable) return false;
+bool CWorkerThread::Start(std::function<void()> body) {
+    if (m_thread.joinable()) return false;
     m_body = std::move(body);
     m_escaped = nullptr;
     m_finished.store(false, std::memory_order_relaxed);
-
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) return false;
-    bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-                   pthread_create(&m_thread, &attributes, &CWorkerThread::ThreadMain, this) == 0;
-    pthread_attr_destroy(&attributes);
-    m_joinable = started;
-    return started;
+    try {
+        m_thread = std::thread(&CWorkerThread::ThreadMain, this);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
 }
 
 void CWorkerThread::Join() {
-    if (!m_joinable) return;
-    pthread_join(m_thread, nullptr);
-    m_joinable = false;
+    if (!m_thread.joinable()) return;
+    m_thread.join();
     if (m_escaped) std::rethrow_exception(std::exchange(m_escaped, nullptr));
 }
 
-void* CWorkerThread::ThreadMain(void* self) {
-    auto* worker = static_cast<CWorkerThread*>(self);
+void CWorkerThread::ThreadMain() {
     try {
-        worker->m_body();
+        m_body();
     } catch (...) {
         // Unwinding off the end of a thread function would terminate the
         // process; hand the exception to whoever joins instead.
-        worker->m_escaped = std::current_exception();
+        m_escaped = std::current_exception();
     }
-    worker->m_finished.store(true, std::memory_order_release);
-    return nullptr;
+    m_finished.store(true, std::memory_order_release);
 }
 
 void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason) {
@@ -65,10 +57,10 @@ void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> r
     std::snprintf(reason.data(), reason.size(), "%s", text);
 }
 
-void ReportScriptStopped(const std::exception_ptr& escaped) {
+CScriptError ScriptStoppedError(const std::exception_ptr& escaped) {
     char reason[256];
     EscapedExceptionReason(escaped, reason);
-    ReportFatalText(std::string("quillpath: the script stopped: ") + reason);
+    return CScriptError{std::string("quillpath: the script stopped: ") + reason, 0};
 }
 
 void ReportEscapedException(const std::exception_ptr& escaped) {

@@ -7,15 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "exec/host.h"
-#include "exec/invocation.h"
+#include "exec/run.h"
+#include "exec/statements.h"
 #include "expr/operand.h"
 #include "model/numconv.h"
-#include "model/varstore.h"
 #include "script/codepage.h"
 
 namespace {
-using CArgs = CArgList;
 
 // Infinities and NaNs in the Windows C run time's spelling.
 const char* NonFiniteText(double value) {
@@ -60,20 +58,20 @@ std::string FormatPrintNumber(double value) {
     return text;
 }
 
-void RunPrint(CScriptEngine& engine, const CArgs& args) {
-    CScriptHost& host = ScriptHost();
-    for (const std::string_view arg : args) host.Write(FormatPrintNumber(engine.Evaluate(arg)));
+void RunPrint(CScriptRun& run, const CArgs& args) {
+    CScriptHost& host = run.Host();
+    for (const std::string_view arg : args) host.Write(FormatPrintNumber(run.Evaluate(arg).value));
     host.EndLine();
 }
 
 // The argument texts as written (trimmed by the split), not evaluated. The
 // line is made UTF-8 as a whole: its bytes are those a code-page terminal
 // would have shown as one line.
-void RunMessage(CScriptEngine& engine, const CArgs& args) {
+void RunMessage(CScriptRun& run, const CArgs& args) {
     std::string line;
     for (const std::string_view arg : args) line += arg;
-    CScriptHost& host = ScriptHost();
-    host.Write(ScriptTextToUtf8(line, engine.m_text.Encoding()));
+    CScriptHost& host = run.Host();
+    host.Write(ScriptTextToUtf8(line, run.Text().Encoding(), run.Converter()));
     host.EndLine();
 }
 
@@ -88,26 +86,26 @@ int32_t WaitMilliseconds(double value) {
 }
 }  // namespace
 
-void RunWait(CScriptEngine& engine, const CArgs& args) {
+void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
-    ScriptHost().Wait(WaitMilliseconds(engine.Evaluate(args[0])));
+    run.Host().Wait(WaitMilliseconds(run.Evaluate(args[0]).value));
 }
 
-void RunPenUp(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 0); }
+void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetInt("sys_pendown_flg", 0); }
 
-void RunPenDown(CScriptEngine&, const CArgs&) { g_globals.SetInt("sys_pendown_flg", 1); }
+void RunPenDown(CScriptRun& run, const CArgs&) { run.Globals().SetInt("sys_pendown_flg", 1); }
 
 // Sets the step per tick; it does not add to it.
-void RunSetStepSize(CScriptEngine& engine, const CArgs& args) {
-    if (!args.empty()) g_globals.SetReal("sys_step_size", engine.Evaluate(args[0]));
+void RunSetStepSize(CScriptRun& run, const CArgs& args) {
+    if (!args.empty()) run.Globals().SetReal("sys_step_size", run.Evaluate(args[0]).value);
 }
 
 // Sets the turn per tick; the canvas adds it to the heading on every tick.
-void RunAddAngle(CScriptEngine& engine, const CArgs& args) {
-    if (!args.empty()) g_globals.SetReal("sys_angle", engine.Evaluate(args[0]));
+void RunAddAngle(CScriptRun& run, const CArgs& args) {
+    if (!args.empty()) run.Globals().SetReal("sys_angle", run.Evaluate(args[0]).value);
 }
 
 // Halves L, R and C (truncating) and stores them as global integers.
-void RunPlim(CScriptEngine& engine, const CArgs&) {
-    for (const char* name : {"L", "R", "C"}) g_globals.SetInt(name, IntValueOf(engine, name) / 2);
+void RunPlim(CScriptRun& run, const CArgs&) {
+    for (const char* name : {"L", "R", "C"}) run.Globals().SetInt(name, IntValueOf(run, name) / 2);
 }

@@ -4,10 +4,9 @@
 // block or jump over it; for and while push an open loop and fall into their
 // block; before every statement the executor asks whether the position has
 // passed the innermost loop's "}", and if so re-tests and jumps back or leaves.
-#include "exec/invocation.h"
+#include "exec/run.h"
+#include "exec/statements.h"
 #include "model/numconv.h"
-#include "model/varstore.h"
-#include "script/fatal.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
@@ -19,104 +18,108 @@ namespace {
 inline bool ExactTrue(double v) { return v != 0.0; }
 inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 
-[[noreturn]] void Fail(const CScriptEngine& engine, std::string_view message) {
-    ScriptFatal(message, engine.m_text, engine.m_pos);
-}
-
 // Jumps to the next "else" or over the next braced block, whichever comes
 // first anywhere after the statement (the letters else inside a longer name
 // count too).
-void SkipBranch(CScriptEngine& engine) {
+void SkipBranch(CScriptRun& run) {
+    static const CScanList blockOrElse("{,else");
+    const CTextView text = run.Text();
+    CFrame& frame = run.Top();
     int32_t which = 0;
-    const int32_t r = ScanFind(engine.m_text, "{,else", engine.m_pos, kQuoteList, kQuoteList, 1, &which);
-    if (r < 0) Fail(engine, kMsgNoBracePair);
+    const int32_t r = ScanFindAny(text, blockOrElse, frame.m_pos, kQuoteList, kQuoteList, &which);
+    if (r < 0) run.Fail(kMsgNoBracePair);
     if (which == 1) {
-        engine.m_pos += r;
+        frame.m_pos += r;
         return;
     }
     int32_t close = -1;
-    if (engine.m_text.FindBlock(engine.m_pos, &close) < 0) Fail(engine, kMsgNoBracePair);
-    engine.m_pos = close + 1;
+    if (run.Text().FindBlock(frame.m_pos, &close) < 0) run.Fail(kMsgNoBracePair);
+    frame.m_pos = close + 1;
 }
 
-// The block a loop statement governs: the first "{" after it and its "}".
-void FindLoopBlock(const CScriptEngine& engine, int32_t& open, int32_t& close) {
-    open = engine.m_text.FindBlock(engine.m_pos, &close);
-    if (open < 0) Fail(engine, kMsgGrammar);
-}
+// The value of a condition or an if's test.
+inline double ValueOf(CScriptRun& run, std::string_view expression) { return run.Evaluate(expression).value; }
 
 // name = expression, split at the first "=", stored as a real.
-void AssignLoopVariable(CScriptEngine& engine, std::string_view assignment, size_t equals) {
+void AssignLoopVariable(CScriptRun& run, std::string_view assignment, size_t equals) {
     const std::string_view name = TrimView(assignment.substr(0, equals));
-    AssignReal(engine, name, engine.Evaluate(assignment.substr(equals + 1)));
+    run.AssignReal(name, ValueOf(run, assignment.substr(equals + 1)));
 }
 
-void EnterLoop(CScriptEngine& engine, CInvocation& inv, std::string_view condition, std::string_view step) {
-    int32_t open = 0, close = 0;
-    FindLoopBlock(engine, open, close);
-    if (TruncatedTrue(engine.Evaluate(condition))) inv.LoopStack.push_back({open, close, condition, step});
-    else engine.m_pos = close + 1;
+// Enters the block a loop statement governs, the first "{" after it up to
+// its "}", if the condition holds; jumps past it otherwise.
+void EnterLoop(CScriptRun& run, std::string_view condition, std::string_view step) {
+    CFrame& frame = run.Top();
+    int32_t close = 0;
+    const int32_t open = run.Text().FindBlock(frame.m_pos, &close);
+    if (open < 0) run.Fail(kMsgGrammar);
+    if (TruncatedTrue(ValueOf(run, condition))) frame.m_loops.push_back({open, close, condition, step});
+    else frame.m_pos = close + 1;
 }
 
-void LeaveLoop(CScriptEngine& engine, CInvocation& inv) {
-    engine.m_pos = inv.LoopStack.back().close;
-    inv.LoopStack.pop_back();
+void LeaveLoop(CFrame& frame) {
+    frame.m_pos = frame.m_loops.back().close;
+    frame.m_loops.pop_back();
 }
 
 }  // namespace
 
-void RunIf(CScriptEngine& engine, CInvocation& inv) {
-    if (inv.args.empty()) Fail(engine, kMsgIfSyntax);
-    inv.branchTaken = ExactTrue(engine.Evaluate(inv.args[0]));
-    if (!inv.branchTaken) SkipBranch(engine);
+void RunIf(CScriptRun& run, const CArgs& args) {
+    if (args.empty()) run.Fail(kMsgIfSyntax);
+    const bool taken = ExactTrue(ValueOf(run, args[0]));
+    run.Top().m_branchTaken = taken;
+    if (!taken) SkipBranch(run);
 }
 
-void RunElse(CScriptEngine& engine, CInvocation& inv) {
-    if (!inv.args.empty() && !ExactTrue(engine.Evaluate(inv.args[0]))) {
-        SkipBranch(engine);  // a failed else-if leaves the flag alone
+void RunElse(CScriptRun& run, const CArgs& args) {
+    if (!args.empty() && !ExactTrue(ValueOf(run, args[0]))) {
+        SkipBranch(run);  // a failed else-if leaves the flag alone
         return;
     }
-    inv.branchTaken = !inv.branchTaken;
-    if (!inv.branchTaken) SkipBranch(engine);
+    CFrame& frame = run.Top();
+    frame.m_branchTaken = !frame.m_branchTaken;
+    if (!frame.m_branchTaken) SkipBranch(run);
 }
 
-void RunFor(CScriptEngine& engine, CInvocation& inv) {
-    if (inv.args.size() < 3) Fail(engine, kMsgForArgs);
+void RunFor(CScriptRun& run, const CArgs& args) {
+    if (args.size() < 3) run.Fail(kMsgForArgs);
     // Kept apart from the argument list, which the statements inside the
     // loop reuse; they are views into the text, not copies.
-    const std::string_view init = inv.args[0], condition = inv.args[1], step = inv.args[2];
+    const std::string_view init = args[0], condition = args[1], step = args[2];
     const size_t equals = init.find('=');
-    if (equals == std::string_view::npos) Fail(engine, kMsgForFirstEq);
-    AssignLoopVariable(engine, init, equals);
-    if (step.find('=') == std::string_view::npos) Fail(engine, kMsgForThirdEq);
-    EnterLoop(engine, inv, condition, step);
+    if (equals == std::string_view::npos) run.Fail(kMsgForFirstEq);
+    AssignLoopVariable(run, init, equals);
+    if (step.find('=') == std::string_view::npos) run.Fail(kMsgForThirdEq);
+    EnterLoop(run, condition, step);
 }
 
-void RunWhile(CScriptEngine& engine, CInvocation& inv) {
-    if (inv.args.empty()) Fail(engine, kMsgWhileArg);
-    EnterLoop(engine, inv, inv.args[0], {});
+void RunWhile(CScriptRun& run, const CArgs& args) {
+    if (args.empty()) run.Fail(kMsgWhileArg);
+    EnterLoop(run, args[0], {});
 }
 
-void RunBreak(CScriptEngine& engine, CInvocation& inv) {
-    if (inv.LoopStack.empty()) Fail(engine, kMsgNoLoop);
-    LeaveLoop(engine, inv);
+void RunBreak(CScriptRun& run, const CArgs&) {
+    CFrame& frame = run.Top();
+    if (frame.m_loops.empty()) run.Fail(kMsgNoLoop);
+    LeaveLoop(frame);
 }
 
-void CheckLoopEnd(CScriptEngine& engine, CInvocation& inv) {
-    const CLoopEntry& top = inv.LoopStack.back();
-    if (engine.m_pos <= top.close) return;
-    if (!TruncatedTrue(engine.Evaluate(top.condition))) {
-        LeaveLoop(engine, inv);
+void CheckLoopEnd(CScriptRun& run) {
+    CFrame& frame = run.Top();
+    const CLoopEntry& top = frame.m_loops.back();
+    if (frame.m_pos <= top.close) return;
+    if (!TruncatedTrue(ValueOf(run, top.condition))) {
+        LeaveLoop(frame);
         return;
     }
     if (top.step.empty()) {
-        engine.m_pos = top.open;
+        frame.m_pos = top.open;
         return;
     }
     // The condition is tested before the step: a condition that became false
     // inside the block ends the loop without running the step.
     const size_t equals = top.step.find('=');
-    AssignLoopVariable(engine, top.step, equals);
-    if (ExactTrue(engine.Evaluate(top.condition))) engine.m_pos = top.open;
-    else LeaveLoop(engine, inv);
+    AssignLoopVariable(run, top.step, equals);
+    if (ExactTrue(ValueOf(run, top.condition))) frame.m_pos = top.open;
+    else LeaveLoop(frame);
 }

@@ -1,22 +1,15 @@
-// host.cpp: the default host: standard output, real sleeping, no joystick.
+// host.cpp: the standard host: standard output, real sleeping, no joystick.
 #include "exec/host.h"
 
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include "script/streams.h"
-
-namespace {
-CScriptHost g_defaultHost;
-CScriptHost* g_host = &g_defaultHost;
-}  // namespace
-
 void CScriptHost::Write(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
 
 void CScriptHost::EndLine() {
     std::fputc('\n', stdout);
-    FlushScriptOutput();
+    std::fflush(stdout);
 }
 
 void CScriptHost::Wait(int32_t milliseconds) {
@@ -30,7 +23,3 @@ void CScriptHost::Wait(int32_t milliseconds) {
 uint32_t CScriptHost::JoyGetNumDevs() { return 0; }
 
 uint32_t CScriptHost::JoyGetPos(uint32_t, CJoyInfo&) { return MMSYSERR_NODRIVER; }
-
-CScriptHost& ScriptHost() { return *g_host; }
-
-void SetScriptHost(CScriptHost* host) { g_host = host ? host : &g_defaultHost; }

@@ -11,10 +11,10 @@
 
 // The record the joystick position query fills; only the buttons are used.
 struct CJoyInfo {
-    uint32_t wXpos = 0;
-    uint32_t wYpos = 0;
-    uint32_t wZpos = 0;
-    uint32_t wButtons = 0;
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t z = 0;
+    uint32_t buttons = 0;
 };
 
 // Result codes of the joystick query, as scripts see them.
@@ -25,6 +25,8 @@ enum : uint32_t {
     JOYERR_UNPLUGGED = 167,
 };
 
+// The base class is the standard host, which a run uses unless it is given
+// another: it writes to stdout, sleeps for real and has no joystick driver.
 class CScriptHost {
 public:
     virtual ~CScriptHost() = default;
@@ -40,8 +42,3 @@ public:
     virtual uint32_t JoyGetNumDevs();
     virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info);
 };
-
-// The host in use; never null (a default host writes to stdout, sleeps for
-// real and has no joystick driver).
-CScriptHost& ScriptHost();
-void SetScriptHost(CScriptHost* host);  // null restores the default

@@ -1,11 +1,13 @@
 // joystick.cpp: the joyGetNumDevs and joyGetKeyCode statements.
-#include "exec/joystick.h"
-
-#include "exec/host.h"
+//
+// joyGetNumDevs(...) puts the number of joystick slots into retValue;
+// joyGetKeyCode(name, id) puts the result code of reading joystick `id` into
+// retValue and the button bits into the variable `name`. The platform calls
+// behind them come from the run's host.
+#include "exec/run.h"
+#include "exec/statements.h"
 #include "expr/tokens.h"
 #include "model/numconv.h"
-#include "model/varstore.h"
-#include "script/fatal.h"
 #include "script/messages.h"
 
 namespace {
@@ -14,19 +16,19 @@ constexpr std::string_view kRetValue = "retValue";
 
 // Arguments are accepted and ignored: joyGetNumDevs(1) is as good as
 // joyGetNumDevs().
-void RunJoyGetNumDevs(CScriptEngine&, const CArgList&) {
-    g_globals.SetInt(kRetValue, static_cast<int32_t>(ScriptHost().JoyGetNumDevs()));
+void RunJoyGetNumDevs(CScriptRun& run, const CArgs&) {
+    run.Globals().SetInt(kRetValue, static_cast<int32_t>(run.Host().JoyGetNumDevs()));
 }
 
-void RunJoyGetKeyCode(CScriptEngine& engine, const CArgList& args) {
-    if (args.size() < 2) ScriptFatal(kMsgJoyArgs, engine.m_text, engine.m_pos);
+void RunJoyGetKeyCode(CScriptRun& run, const CArgs& args) {
+    if (args.size() < 2) run.Fail(kMsgJoyArgs);
 
     // 0.9 reads joystick 0; a negative identifier becomes a huge unsigned one,
     // which the platform rejects as an invalid parameter.
-    const int32_t id = TruncateToInt32(engine.Evaluate(args[1]));
+    const int32_t id = TruncateToInt32(run.Evaluate(args[1]).value);
     CJoyInfo info;
-    const uint32_t code = ScriptHost().JoyGetPos(static_cast<uint32_t>(id), info);
-    g_globals.SetInt(kRetValue, static_cast<int32_t>(code));
+    const uint32_t code = run.Host().JoyGetPos(static_cast<uint32_t>(id), info);
+    run.Globals().SetInt(kRetValue, static_cast<int32_t>(code));
 
     // Written after retValue, so a receiving variable named retValue ends up
     // with the buttons. A name that starts with an operator character, such as
@@ -36,5 +38,5 @@ void RunJoyGetKeyCode(CScriptEngine& engine, const CArgList& args) {
     // controller that is not there.
     const std::string_view name = args[0];
     if (!IsOperandToken(name)) return;
-    AssignInt(engine, name, code == JOYERR_NOERROR ? static_cast<int32_t>(info.wButtons) : 0);
+    run.AssignInt(name, code == JOYERR_NOERROR ? static_cast<int32_t>(info.buttons) : 0);
 }

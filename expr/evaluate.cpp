@@ -4,13 +4,10 @@
 // bottom value is the whole story of unary minus: "-5" is 0 - 5, "2 * -3" is
 // (0 * 2) - 3, and an operator that finds nothing but its right operand on
 // the stack is the fault "unary operators are not supported".
-#include <vector>
+#include "expr/evaluate.h"
 
 #include "expr/operand.h"
-#include "expr/tokens.h"
 #include "model/numconv.h"
-#include "model/varstore.h"
-#include "script/fatal.h"
 #include "script/messages.h"
 
 namespace {
@@ -99,34 +96,36 @@ inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || C
 
 }  // namespace
 
-double CScriptEngine::Evaluate(std::string_view expression) {
-    // Scratch lists reused across calls on the same thread; Evaluate never
-    // re-enters itself, since expressions cannot call functions.
-    thread_local CTokenList tokens;
-    thread_local CTokenList postfix;
-    thread_local std::vector<double> stack;
+CValue CEvaluator::Evaluate(std::string_view expression) {
+    TokenizeExpression({expression, Text().Encoding()}, m_tokens);
+    const int32_t kind = ExpressionKindOfTokens(*this, expression, m_tokens);
+    const bool integerMode = kind == kKindInt;
+    TokensToPostfix(m_tokens, m_postfix, m_operators);
 
-    TokenizeExpression({expression, m_text.Encoding()}, tokens);
-    const bool integerMode = ExpressionKindOfTokens(*this, expression, tokens) == kKindInt;
-    TokensToPostfix(tokens, postfix);
-
+    std::vector<double>& stack = m_values;
     stack.assign(1, 0.0);
-    for (std::string_view t : postfix) {
+    for (std::string_view t : m_postfix) {
         if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
             stack.push_back(RealValueOf(*this, t));
             continue;
         }
         const double right = stack.back();
         stack.pop_back();
-        if (stack.empty()) ScriptFatal(kMsgUnary, m_text, m_pos);
+        if (stack.empty()) Fail(kMsgUnary);
         const double left = stack.back();
         stack.pop_back();
         const COp op = OperatorOf(t);
-        if (op == COp::Unknown) ScriptFatal(kMsgBadExpression, m_text, m_pos);
+        if (op == COp::Unknown) Fail(kMsgBadExpression);
         double result = 0.0;
         const bool ok = integerMode ? ApplyInt(op, left, right, result) : ApplyReal(op, left, right, result);
-        if (!ok) ScriptFatal(kMsgDivZero, m_text, m_pos);
+        if (!ok) Fail(kMsgDivZero);
         stack.push_back(result);
     }
-    return stack.back();
+    return {kind, stack.back()};
+}
+
+void CEvaluator::AssignExpression(std::string_view name, std::string_view expression) {
+    const CValue v = Evaluate(expression);
+    if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
+    else AssignReal(name, v.value);
 }

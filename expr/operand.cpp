@@ -11,7 +11,7 @@
 
 #include "expr/tokens.h"
 #include "model/numconv.h"
-#include "model/varstore.h"
+#include "model/state.h"
 
 namespace {
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -62,37 +62,28 @@ double ParseNumberText(std::string_view token) {
     return ConvertDecimal(copy);
 }
 
-int32_t ExpressionKindOfTokens(const CScriptEngine& engine, std::string_view expression,
-                               const CTokenList& tokens) {
+int32_t ExpressionKindOfTokens(const CRunState& run, std::string_view expression, const CTokenList& tokens) {
     for (std::string_view t : tokens) {
         if (ClassOf(static_cast<unsigned char>(t[0])) != 4) continue;  // operators, parentheses
         if (IsDigit(t[0])) return expression.find('.') != std::string_view::npos ? kKindReal : kKindInt;
-        return VariableKind(engine, t);
+        const CVariable* v = run.FindVariable(t);
+        return v ? v->kind : kKindNone;
     }
     return kKindInt;
 }
 
-int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression) {
-    thread_local CTokenList tokens;
-    TokenizeExpression({expression, engine.m_text.Encoding()}, tokens);
-    return ExpressionKindOfTokens(engine, expression, tokens);
+int32_t ExpressionKind(const CRunState& run, std::string_view expression) {
+    return ExpressionKindOfTokens(run, expression, TokenizeExpression({expression, run.Text().Encoding()}));
 }
 
-double RealValueOf(const CScriptEngine& engine, std::string_view token) {
+double RealValueOf(const CRunState& run, std::string_view token) {
     if (!token.empty() && IsDigit(token[0])) return ParseNumberText(token);
-    for (const CVarTable* table : {static_cast<const CVarTable*>(&g_globals), &engine.m_locals}) {
-        int32_t kind = table->KindOf(token);
-        if (kind == kKindInt) return table->GetInt(token);
-        if (kind == kKindReal) return table->GetReal(token);
-    }
-    return 0.0;
+    const CVariable* v = run.FindVariable(token);
+    return v ? v->AsReal() : 0.0;
 }
 
-int32_t IntValueOf(const CScriptEngine& engine, std::string_view name) {
-    for (const CVarTable* table : {static_cast<const CVarTable*>(&g_globals), &engine.m_locals}) {
-        int32_t kind = table->KindOf(name);
-        if (kind == kKindInt) return table->GetInt(name);
-        if (kind == kKindReal) return TruncateToInt32(table->GetReal(name));
-    }
-    return 0;
+int32_t IntValueOf(const CRunState& run, std::string_view name) {
+    const CVariable* v = run.FindVariable(name);
+    if (!v) return 0;
+    return v->kind == kKindInt ? v->intValue : TruncateToInt32(v->realValue);
 }

@@ -6,19 +6,21 @@
 
 #include "expr/tokens.h"
 
-class CScriptEngine;
+class CRunState;
 
 // 1 integer, 2 real, or 0 when the first operand names no variable.
-int32_t ExpressionKind(const CScriptEngine& engine, std::string_view expression);
+int32_t ExpressionKind(const CRunState& run, std::string_view expression);
 
 // The same, for an expression already split into tokens in written order.
-int32_t ExpressionKindOfTokens(const CScriptEngine& engine, std::string_view expression,
-                               const CTokenList& tokens);
+int32_t ExpressionKindOfTokens(const CRunState& run, std::string_view expression, const CTokenList& tokens);
 
 // Value of the longest leading decimal number of a number text: digits, an
 // optional "." and digits, an optional exponent (e, E, d or D, a sign,
 // digits). Nothing else (hexadecimal, inf, nan) is read.
 double ParseNumberText(std::string_view token);
 
-double RealValueOf(const CScriptEngine& engine, std::string_view token);
-int32_t IntValueOf(const CScriptEngine& engine, std::string_view name);
+// An operand's value: a number text, or a variable in the run's scope (0
+// when there is none).
+double RealValueOf(const CRunState& run, std::string_view token);
+// A variable's value as an integer, truncated when it is real.
+int32_t IntValueOf(const CRunState& run, std::string_view name);

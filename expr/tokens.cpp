@@ -31,12 +31,13 @@ inline size_t OperatorLength(int32_t index) { return index >= 4 && index <= 6 ? 
 const std::array<int32_t, 256> CharClassTable = MakeCharClassTable();
 
 void TokenizeExpression(const CTextView& text, CTokenList& tokens) {
+    static const CScanList operators(kOperatorList);
     const std::string_view expression = text.m_bytes;
     tokens.clear();
     int32_t p = 0;
     for (;;) {
         int32_t index = 0;
-        int32_t d = ScanFind(text, kOperatorList, p, kQuoteList, kQuoteList, 1, &index);
+        int32_t d = ScanFindAny(text, operators, p, kQuoteList, kQuoteList, &index);
         if (d < 0) break;
         std::string_view operand = TrimView(expression.substr(static_cast<size_t>(p), static_cast<size_t>(d)));
         if (!operand.empty()) tokens.push_back(operand);
@@ -49,14 +50,7 @@ void TokenizeExpression(const CTextView& text, CTokenList& tokens) {
     if (!rest.empty()) tokens.push_back(rest);
 }
 
-void ToPostfix(const CTextView& expression, CTokenList& postfix) {
-    thread_local CTokenList tokens;
-    TokenizeExpression(expression, tokens);
-    TokensToPostfix(tokens, postfix);
-}
-
-void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix) {
-    thread_local CTokenList stack;
+void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix, CTokenList& stack) {
     stack.clear();
     postfix.clear();
     for (std::string_view t : tokens) {
@@ -86,8 +80,8 @@ CTokenList TokenizeExpression(const CTextView& expression) {
 }
 
 CTokenList ToPostfix(const CTextView& expression) {
-    CTokenList postfix;
-    ToPostfix(expression, postfix);
+    CTokenList postfix, operators;
+    TokensToPostfix(TokenizeExpression(expression), postfix, operators);
     return postfix;
 }
 

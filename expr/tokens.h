@@ -25,11 +25,11 @@ inline constexpr std::string_view kOperatorList = "+,-,*,/,<=,>=,==,<,>,|,&,!,~,
 using CTokenList = std::vector<std::string_view>;
 
 void TokenizeExpression(const CTextView& expression, CTokenList& tokens);
-void ToPostfix(const CTextView& expression, CTokenList& postfix);
-// Postfix order of tokens already in written order.
-void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix);
+// Postfix order of tokens already in written order; `operators` is scratch
+// space for the operator stack.
+void TokensToPostfix(const CTokenList& tokens, CTokenList& postfix, CTokenList& operators);
 
-// Convenience forms that return the list.
+// Forms that return a new list, for the tests and other cold callers.
 CTokenList TokenizeExpression(const CTextView& expression);
 CTokenList ToPostfix(const CTextView& expression);
 

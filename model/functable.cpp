@@ -6,57 +6,44 @@
 // function is called.
 #include "model/functable.h"
 
-#include "model/namemap.h"
+#include <algorithm>
+#include <cstddef>
+
 #include "script/fatal.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
-std::vector<std::string> g_funcNames;
-std::vector<int32_t> g_funcBodyStart;
-std::vector<int32_t> g_funcBodyEnd;
-std::vector<std::vector<std::string>> g_funcParamNames;
-std::vector<std::vector<int32_t>> g_funcParamKinds;
-
 namespace {
 
-// Offset just after each header's "(", kept so that a wrong parameter list is
-// reported on its own line.
-std::vector<int32_t> g_funcParamListAt;
-
-// Name to (first entry, last entry): a name defined twice answers some
-// lookups from its first definition and others from its last.
-struct CEntries {
-    int32_t first;
-    int32_t last;
+// A header as phase 1 leaves it: the parameter list still as text, and the
+// offset just after the "(", so that a wrong list is reported on its own line.
+struct CHeader {
+    std::string paramList;
+    int32_t paramListAt = 0;
 };
-CNameMap<CEntries> g_funcIndex;
 
-const CEntries* FindEntries(std::string_view name) {
-    auto it = g_funcIndex.find(name);
-    return it == g_funcIndex.end() ? nullptr : &it->second;
-}
-
-void RecordHeaders(const CPreparedText& prepared, std::vector<std::string>& paramLists) {
-    const std::string_view text = prepared;
+void RecordHeaders(const CPreparedText& script, std::vector<CFunctionDefinition>& definitions,
+                   std::vector<CHeader>& headers) {
+    const std::string_view text = script;
     int32_t searchStart = 0;
     for (;;) {
         int32_t nameLength = 0;
-        const int32_t r = ScanFindPair(prepared, "@", "(", searchStart, "{", "}", &nameLength);
+        const int32_t r = ScanFindPair(script, "@", "(", searchStart, "{", "}", &nameLength);
         if (r < 0) return;
         const int32_t nameAt = searchStart + r;
-        g_funcNames.push_back(TrimSpace(text.substr(nameAt, nameLength)));
+        CFunctionDefinition& definition = definitions.emplace_back();
+        definition.name = TrimSpace(text.substr(nameAt, nameLength));
         searchStart = nameAt + nameLength + 1;  // just after the "("
 
         const size_t closeParen = text.find(')', static_cast<size_t>(searchStart));
         if (closeParen == std::string_view::npos) ScriptFatal(kMsgNoCloseParenHeader, text, searchStart);
-        paramLists.push_back(TrimSpace(text.substr(searchStart, closeParen - searchStart)));
-        g_funcParamListAt.push_back(searchStart);
+        headers.push_back({TrimSpace(text.substr(searchStart, closeParen - searchStart)), searchStart});
 
         int32_t bodyEnd = -1;
-        const int32_t bodyOpen = prepared.FindBlock(searchStart, &bodyEnd);
+        const int32_t bodyOpen = script.FindBlock(searchStart, &bodyEnd);
         if (bodyOpen < 0) ScriptFatal(kMsgFuncBraces, text, searchStart);
-        g_funcBodyStart.push_back(bodyOpen + 1);
-        g_funcBodyEnd.push_back(bodyEnd);
+        definition.bodyStart = bodyOpen + 1;
+        definition.bodyEnd = bodyEnd;
         // The body is not skipped as a whole: the next search passes over it
         // only from each "{" to the next "}".
     }
@@ -66,75 +53,48 @@ void RecordHeaders(const CPreparedText& prepared, std::vector<std::string>& para
     ScriptFatalQuoting(kMsgParamTypeOpen, inBrackets, text, at);
 }
 
-void RecordParameters(const CTextView& text, size_t function, const std::string& paramList) {
-    const int32_t at = g_funcParamListAt[function];
-    for (const std::string& piece : SplitByComma(paramList)) {
+void RecordParameters(const CTextView& text, const CHeader& header, std::vector<CParameter>& params) {
+    for (const std::string& piece : SplitByComma(header.paramList)) {
         const size_t blank = piece.find(' ');  // only a blank separates type and name
-        if (blank == std::string::npos) ParamTypeError(paramList, text, at);
+        if (blank == std::string::npos) ParamTypeError(header.paramList, text, header.paramListAt);
         const std::string type = TrimSpace(std::string_view(piece).substr(0, blank));
-        const std::string name = TrimSpace(std::string_view(piece).substr(blank + 1));
-        int32_t kind = 0;
-        if (type == "arg") kind = 1;
-        else if (type == "var") kind = 2;
-        else ParamTypeError(type, text, at);
-        g_funcParamNames[function].push_back(name);
-        g_funcParamKinds[function].push_back(kind);
+        EParamKind kind;
+        if (type == "arg") kind = EParamKind::Arg;
+        else if (type == "var") kind = EParamKind::Var;
+        else ParamTypeError(type, text, header.paramListAt);
+        params.push_back({TrimSpace(std::string_view(piece).substr(blank + 1)), kind});
     }
 }
 
 }  // namespace
 
-void ClearFunctionTable() {
-    g_funcNames.clear();
-    g_funcBodyStart.clear();
-    g_funcBodyEnd.clear();
-    g_funcParamNames.clear();
-    g_funcParamKinds.clear();
-    g_funcParamListAt.clear();
-    g_funcIndex.clear();
+void CFunctionTable::Clear() {
+    m_definitions.clear();
+    m_targets.clear();
 }
 
-void BuildFunctionTable(const CPreparedText& text) {
-    ClearFunctionTable();
-    std::vector<std::string> paramLists;
-    RecordHeaders(text, paramLists);
+void CFunctionTable::Build(const CPreparedText& text) {
+    Clear();
+    std::vector<CHeader> headers;
+    RecordHeaders(text, m_definitions, headers);
 
     // Every header error comes before any parameter error.
-    g_funcParamNames.assign(g_funcNames.size(), {});
-    g_funcParamKinds.assign(g_funcNames.size(), {});
-    for (size_t i = 0; i < g_funcNames.size(); ++i) RecordParameters(text, i, paramLists[i]);
+    for (size_t i = 0; i < m_definitions.size(); ++i) RecordParameters(text, headers[i], m_definitions[i].params);
 
-    for (size_t i = 0; i < g_funcNames.size(); ++i) {
-        const int32_t index = static_cast<int32_t>(i);
-        auto [it, inserted] = g_funcIndex.try_emplace(g_funcNames[i], CEntries{index, index});
-        if (!inserted) it->second.last = index;
+    // The last definition of a name gives the body and the number of
+    // parameters, the first their names and kinds.
+    CNameMap<const CFunctionDefinition*> firsts;
+    for (const CFunctionDefinition& definition : m_definitions) {
+        const CFunctionDefinition* first = firsts.try_emplace(definition.name, &definition).first->second;
+        CCallTarget& target = m_targets[definition.name];
+        target.bodyStart = definition.bodyStart;
+        target.bodyEnd = definition.bodyEnd;
+        const size_t count = std::min(first->params.size(), definition.params.size());
+        target.params.assign(first->params.begin(), first->params.begin() + static_cast<std::ptrdiff_t>(count));
     }
 }
 
-int32_t FuncBodyStart(std::string_view name) {
-    const CEntries* e = FindEntries(name);
-    return e ? g_funcBodyStart[e->last] : -1;
-}
-
-int32_t FuncBodyEnd(std::string_view name) {
-    const CEntries* e = FindEntries(name);
-    return e ? g_funcBodyEnd[e->last] : -1;
-}
-
-int32_t FuncParamCount(std::string_view name) {
-    const CEntries* e = FindEntries(name);
-    return e ? static_cast<int32_t>(g_funcParamNames[e->last].size()) : -1;
-}
-
-// The index is compared unsigned, so a negative index is out of range.
-std::string_view FuncParamName(std::string_view name, int32_t index) {
-    const CEntries* e = FindEntries(name);
-    if (!e || static_cast<uint32_t>(index) >= g_funcParamNames[e->first].size()) return {};
-    return g_funcParamNames[e->first][static_cast<uint32_t>(index)];
-}
-
-int32_t FuncParamKind(std::string_view name, int32_t index) {
-    const CEntries* e = FindEntries(name);
-    if (!e || static_cast<uint32_t>(index) >= g_funcParamKinds[e->first].size()) return -1;
-    return g_funcParamKinds[e->first][static_cast<uint32_t>(index)];
+const CCallTarget* CFunctionTable::Find(std::string_view name) const {
+    auto it = m_targets.find(name);
+    return it == m_targets.end() ? nullptr : &it->second;
 }

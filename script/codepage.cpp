@@ -17,50 +17,41 @@ std::string AsciiOnly(std::string_view in) {
     return out;
 }
 
-// message may run in a loop: each thread opens its converter once and
-// keeps it.
-class CCp932Converter {
-public:
-    CCp932Converter() : m_cd(iconv_open("UTF-8", "CP932")) {}
-    ~CCp932Converter() {
-        if (Usable()) iconv_close(m_cd);
-    }
-    CCp932Converter(const CCp932Converter&) = delete;
-    CCp932Converter& operator=(const CCp932Converter&) = delete;
-
-    bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    std::string Convert(std::string_view cp932) {
-        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
-        std::string out;
-        char buffer[256];
-        char* in = const_cast<char*>(cp932.data());
-        size_t inLeft = cp932.size();
-        while (inLeft > 0) {
-            char* outPtr = buffer;
-            size_t outLeft = sizeof buffer;
-            size_t r = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-            out.append(buffer, static_cast<size_t>(outPtr - buffer));
-            if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-                // An invalid or truncated sequence: replace one byte and go on.
-                out += kReplacement;
-                ++in;
-                --inLeft;
-            }
-        }
-        return out;
-    }
-
-private:
-    iconv_t m_cd;
-};
 }  // namespace
+
+CCp932Converter::CCp932Converter() : m_cd(iconv_open("UTF-8", "CP932")) {}
+
+CCp932Converter::~CCp932Converter() {
+    if (Usable()) iconv_close(m_cd);
+}
+
+std::string CCp932Converter::ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
+    if (!Usable()) return AsciiOnly(cp932);
+    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
+    std::string out;
+    char buffer[256];
+    char* in = const_cast<char*>(cp932.data());
+    size_t inLeft = cp932.size();
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t r = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, static_cast<size_t>(outPtr - buffer));
+        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
+            // An invalid or truncated sequence: replace one byte and go on.
+            out += kReplacement;
+            ++in;
+            --inLeft;
+        }
+    }
+    return out;
+}
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
-    thread_local CCp932Converter converter;
-    if (!converter.Usable()) return AsciiOnly(cp932);
-    return converter.Convert(cp932);
+    CCp932Converter converter;
+    return converter.ToUtf8(cp932);
 }
 
 std::string Utf8Sanitized(std::string_view bytes) {
@@ -81,4 +72,8 @@ std::string Utf8Sanitized(std::string_view bytes) {
 
 std::string ScriptTextToUtf8(std::string_view bytes, ETextEncoding encoding) {
     return encoding == ETextEncoding::Utf8 ? Utf8Sanitized(bytes) : Cp932ToUtf8(bytes);
+}
+
+std::string ScriptTextToUtf8(std::string_view bytes, ETextEncoding encoding, CCp932Converter& converter) {
+    return encoding == ETextEncoding::Utf8 ? Utf8Sanitized(bytes) : converter.ToUtf8(bytes);
 }

@@ -6,8 +6,6 @@
 #include "script/scan.h"
 
 #include <algorithm>
-#include <array>
-#include <bitset>
 #include <optional>
 
 namespace {
@@ -58,77 +56,21 @@ Bytes AlternativeAt(Bytes list, int32_t k) {
     return list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
 }
 
-// A comma-separated list prepared for fast testing: the alternatives are cut
-// out once per search (on the stack; lists are short), and the set of their
-// first bytes lets most positions be rejected with one lookup.
-class CAlternatives {
-public:
-    explicit CAlternatives(Bytes list) : m_list(list) {
-        size_t from = 0;
-        for (;;) {
-            size_t comma = list.find(',', from);
-            Bytes alt = list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
-            if (!alt.empty()) m_firstBytes.set(static_cast<unsigned char>(alt[0]));
-            if (m_count < kInline) m_alts[m_count] = alt;
-            ++m_count;
-            if (comma == Bytes::npos) break;
-            from = comma + 1;
-        }
-        if (list.empty()) m_count = 0;
-    }
-
-    // Index (counting empty alternatives) of the first alternative that
-    // matches at p, in list order, or -1.
-    int32_t MatchAt(Bytes text, int32_t p) const {
-        if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
-        for (int32_t i = 0; i < m_count; ++i)
-            if (MatchesAt(text, p, At(i))) return i;
-        return -1;
-    }
-
-    // The i-th alternative; lists longer than the inline part are rare.
-    Bytes At(int32_t i) const { return i < kInline ? m_alts[i] : AlternativeAt(m_list, i); }
-
-    bool Empty() const { return m_list.empty(); }
-
-private:
-    static constexpr int32_t kInline = 24;
-    Bytes m_list;
-    std::array<Bytes, kInline> m_alts{};
-    int32_t m_count = 0;
-    std::bitset<256> m_firstBytes;
-};
-
-// The same few lists (the quote, the operator list, "{,else") are searched
-// with over and over, so each thread keeps its last few lists prepared. An
-// entry is reused only when the bytes are equal, not merely the address.
-// Delimiter lists and pattern lists have caches of their own, so that
-// preparing one never evicts the other while a search holds both.
-enum class CListRole { Delimiters, Patterns };
-
-template <CListRole>
-const CAlternatives& PreparedList(Bytes list) {
-    struct CEntry {
-        std::string bytes;
-        std::optional<CAlternatives> prepared;
-    };
-    constexpr size_t kEntries = 4;
-    thread_local std::array<CEntry, kEntries> cache;
-    thread_local size_t nextVictim = 0;
-    for (CEntry& e : cache)
-        if (e.prepared && e.bytes == list) return *e.prepared;
-    CEntry& e = cache[nextVictim];
-    nextVictim = (nextVictim + 1) % kEntries;
-    e.bytes.assign(list);
-    e.prepared.emplace(Bytes(e.bytes));
-    return *e.prepared;
+// The delimiter list that nearly every search uses, and the empty one,
+// prepared once: they are constant, so every thread may share them.
+const CScanList& PreparedDelimiters(Bytes list, std::optional<CScanList>& local) {
+    static const CScanList quote(kQuoteList);
+    static const CScanList none("");
+    if (list == kQuoteList) return quote;
+    if (list.empty()) return none;
+    return local.emplace(list);
 }
 
 // Skips a delimited region opening at p, if one does. On return p is either
 // unchanged (no region), or on the last byte of the closing delimiter. False
 // when the region runs to the end of the text.
 template <typename TStep>
-inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes closeList) {
+inline bool SkipRegion(Bytes text, int32_t& p, const CScanList& open, Bytes closeList) {
     if (open.Empty()) return true;
     int32_t k = open.MatchAt(text, p);
     if (k < 0) return true;
@@ -144,32 +86,46 @@ inline bool SkipRegion(Bytes text, int32_t& p, const CAlternatives& open, Bytes 
     return false;
 }
 
-// The two searches are written once over the stepping rule, and ScanFind and
-// ScanFindPair pick the rule. They are inlined into those functions: a call
-// more per search cost the interpreter's loop a few percent.
-template <typename TStep>
-[[gnu::always_inline]] inline int32_t ScanFindStepping(Bytes text, std::string_view pattern, int32_t start,
-                                                       std::string_view openList, std::string_view closeList,
-                                                       unsigned char alternatives, int32_t* foundIndex) {
-    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
-    const CAlternatives* patterns = alternatives ? &PreparedList<CListRole::Patterns>(pattern) : nullptr;
+// The searches are written once over the stepping rule, and the public
+// functions pick the rule. They are inlined into those functions: a call more
+// per search cost the interpreter's loop a few percent. `matchAt(p)` gives the
+// index of what matches at p, or -1; the index goes to `foundIndex`.
+template <typename TStep, typename FMatch>
+[[gnu::always_inline]] inline int32_t SearchForward(Bytes text, int32_t start, std::string_view openList,
+                                                    std::string_view closeList, FMatch matchAt,
+                                                    int32_t* foundIndex) {
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
     const int32_t end = Len(text);
     int32_t p = start;
     for (;;) {
         if (p >= end) return -1;
         if (!SkipRegion<TStep>(text, p, open, closeList)) return -1;
         if (p >= end) return -1;
-        if (patterns) {
-            const int32_t k = patterns->MatchAt(text, p);
-            if (k >= 0) {
-                if (foundIndex) *foundIndex = k;
-                return p - start;
-            }
-        } else if (MatchesAt(text, p, pattern)) {
+        const int32_t k = matchAt(p);
+        if (k >= 0) {
+            if (foundIndex) *foundIndex = k;
             return p - start;
         }
         p = StepFrom<TStep>(text, p);
     }
+}
+
+template <typename TStep>
+[[gnu::always_inline]] inline int32_t ScanFindStepping(Bytes text, std::string_view pattern, int32_t start,
+                                                       std::string_view openList, std::string_view closeList) {
+    // Plain mode never writes the index.
+    return SearchForward<TStep>(
+        text, start, openList, closeList, [&](int32_t p) { return MatchesAt(text, p, pattern) ? 0 : -1; },
+        nullptr);
+}
+
+template <typename TStep>
+[[gnu::always_inline]] inline int32_t ScanFindAnyStepping(Bytes text, const CScanList& patterns, int32_t start,
+                                                          std::string_view openList, std::string_view closeList,
+                                                          int32_t* foundIndex) {
+    return SearchForward<TStep>(
+        text, start, openList, closeList, [&](int32_t p) { return patterns.MatchAt(text, p); }, foundIndex);
 }
 
 template <typename TStep>
@@ -178,7 +134,8 @@ template <typename TStep>
                                                            std::string_view openList,
                                                            std::string_view closeList,
                                                            int32_t* enclosedLength) {
-    const CAlternatives& open = PreparedList<CListRole::Delimiters>(openList);
+    std::optional<CScanList> localOpen;
+    const CScanList& open = PreparedDelimiters(openList, localOpen);
     const int32_t end = Len(text);
     int32_t p = start;
     uint8_t depth = 0;  // an 8-bit count: nesting beyond 255 wraps
@@ -206,13 +163,42 @@ template <typename TStep>
 
 }  // namespace
 
+// ---- CScanList ------------------------------------------------------------------
+
+CScanList::CScanList(std::string_view list) : m_list(list) {
+    size_t from = 0;
+    for (;;) {
+        size_t comma = list.find(',', from);
+        Bytes alt = list.substr(from, comma == Bytes::npos ? Bytes::npos : comma - from);
+        if (!alt.empty()) m_firstBytes.set(static_cast<unsigned char>(alt[0]));
+        if (m_count < kInline) m_alts[m_count] = alt;
+        ++m_count;
+        if (comma == Bytes::npos) break;
+        from = comma + 1;
+    }
+    if (list.empty()) m_count = 0;
+}
+
+std::string_view CScanList::FarAlternative(int32_t i) const { return AlternativeAt(m_list, i); }
+
+// ---- searches ------------------------------------------------------------------
+
 int32_t ScanFind(const CTextView& text, std::string_view pattern, int32_t start, std::string_view openList,
                  std::string_view closeList, unsigned char alternatives, int32_t* foundIndex) {
+    if (alternatives) {
+        const CScanList patterns(pattern);
+        return ScanFindAny(text, patterns, start, openList, closeList, foundIndex);
+    }
     if (text.m_encoding == ETextEncoding::Utf8)
-        return ScanFindStepping<CByteStep>(text.m_bytes, pattern, start, openList, closeList, alternatives,
-                                           foundIndex);
-    return ScanFindStepping<CCodePageStep>(text.m_bytes, pattern, start, openList, closeList, alternatives,
-                                           foundIndex);
+        return ScanFindStepping<CByteStep>(text.m_bytes, pattern, start, openList, closeList);
+    return ScanFindStepping<CCodePageStep>(text.m_bytes, pattern, start, openList, closeList);
+}
+
+int32_t ScanFindAny(const CTextView& text, const CScanList& patterns, int32_t start, std::string_view openList,
+                    std::string_view closeList, int32_t* foundIndex) {
+    if (text.m_encoding == ETextEncoding::Utf8)
+        return ScanFindAnyStepping<CByteStep>(text.m_bytes, patterns, start, openList, closeList, foundIndex);
+    return ScanFindAnyStepping<CCodePageStep>(text.m_bytes, patterns, start, openList, closeList, foundIndex);
 }
 
 int32_t ScanFindPair(const CTextView& text, std::string_view first, std::string_view second, int32_t start,
@@ -263,7 +249,8 @@ int32_t FindMatchingClose(const CTextView& text, std::string_view open, std::str
 template <typename TStep>
 void CBlockIndex::Scan(Bytes text) {
     // The loop of ScanFind with the quote lists, run once over everything.
-    const CAlternatives& quote = PreparedList<CListRole::Delimiters>(kQuoteList);
+    std::optional<CScanList> unused;
+    const CScanList& quote = PreparedDelimiters(kQuoteList, unused);
     const int32_t end = Len(text);
     std::vector<size_t> unmatched;  // indexes into m_braces of open "{"
     for (int32_t p = 0;; p = StepFrom<TStep>(text, p)) {

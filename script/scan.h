@@ -12,12 +12,51 @@
 // program's own double-byte rule, in UTF-8 one byte at a time.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "script/encoding.h"
+
+// A comma-separated list of alternatives prepared for fast testing: the
+// alternatives are cut out once, and the set of their first bytes lets most
+// positions be rejected with one lookup. A list the interpreter searches for
+// over and over is prepared once, as a constant, and handed to ScanFindAny.
+class CScanList {
+public:
+    explicit CScanList(std::string_view list);
+
+    // Index (counting empty alternatives) of the first alternative that
+    // matches at p, in list order, or -1. Inline: the scanners call it at
+    // every position they pass.
+    int32_t MatchAt(std::string_view text, int32_t p) const {
+        if (!m_firstBytes.test(static_cast<unsigned char>(text[p]))) return -1;
+        const size_t room = text.size() - static_cast<size_t>(p);
+        for (int32_t i = 0; i < m_count; ++i) {
+            const std::string_view alt = At(i);
+            if (!alt.empty() && alt.size() <= room && text.compare(static_cast<size_t>(p), alt.size(), alt) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // The i-th alternative; lists longer than the inline part are rare.
+    std::string_view At(int32_t i) const { return i < kInline ? m_alts[i] : FarAlternative(i); }
+
+    bool Empty() const { return m_list.empty(); }
+
+private:
+    std::string_view FarAlternative(int32_t i) const;
+
+    static constexpr int32_t kInline = 24;
+    std::string_view m_list;
+    std::array<std::string_view, kInline> m_alts{};
+    int32_t m_count = 0;
+    std::bitset<256> m_firstBytes;
+};
 
 // Forward search from `start` for `pattern` (or, when `alternatives` is not
 // zero, for the first of the comma-separated alternatives in `pattern`),
@@ -28,6 +67,10 @@
 int32_t ScanFind(const CTextView& text, std::string_view pattern, int32_t start,
                  std::string_view openList, std::string_view closeList,
                  unsigned char alternatives, int32_t* foundIndex = nullptr);
+
+// The alternatives mode of ScanFind with a list prepared in advance.
+int32_t ScanFindAny(const CTextView& text, const CScanList& patterns, int32_t start,
+                    std::string_view openList, std::string_view closeList, int32_t* foundIndex);
 
 // Search for `first` and the `second` that balances it. Returns the offset just
 // after the outermost `first`, counted from `start`, or -1; `enclosedLength`

@@ -28,26 +28,6 @@ std::string ReadWholeFile(const std::string& path) {
     return bytes.str();
 }
 
-// AddressSanitizer warns once per process when a [[noreturn]] call (the fatal
-// report, a thrown exception) happens with more than 64 MiB of stack in use,
-// which a deep script recursion legitimately has. The warning is the
-// sanitizer's, not the program's; it is taken out so that the program's own
-// standard error can be compared exactly.
-std::string WithoutSanitizerStackWarning(std::string err) {
-#if defined(__SANITIZE_ADDRESS__)
-    const std::string first = "WARNING: ASan is ignoring requested __asan_handle_no_return";
-    const std::string last = "For details see https://github.com/google/sanitizers/issues/189\n";
-    const size_t at = err.find(first);
-    if (at == std::string::npos) return err;
-    const size_t lineStart = err.rfind('\n', at);
-    const size_t from = lineStart == std::string::npos ? 0 : lineStart + 1;
-    const size_t end = err.find(last, at);
-    if (end == std::string::npos) return err;
-    err.erase(from, end + last.size() - from);
-#endif
-    return err;
-}
-
 }  // namespace
 
 CTempDir::CTempDir() {
@@ -114,7 +94,7 @@ CProcessResult RunProcess(const std::string& program, const std::vector<std::str
     if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     result.maxRssKb = usage.ru_maxrss;
     result.out = ReadWholeFile(outPath);
-    result.err = WithoutSanitizerStackWarning(ReadWholeFile(errPath));
+    result.err = ReadWholeFile(errPath);
     std::remove(outPath.c_str());
     std::remove(errPath.c_str());
     return result;

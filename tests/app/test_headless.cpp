@@ -9,18 +9,17 @@
 
 #include "app/headless.h"
 #include "app/worker.h"
-#include "model/varstore.h"
+#include "model/turtle.h"
 
 namespace {
 
 class HeadlessHost : public testing::Test {
 protected:
-    void SetUp() override { g_turtleSnapshot.Reset(); }
-    void TearDown() override { g_turtleSnapshot.Reset(); }
+    CTurtleSnapshot m_turtle;
 };
 
 TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
-    CHeadlessHost host;
+    CHeadlessHost host(m_turtle);
     struct {
         int32_t wait;
         int64_t clock;
@@ -38,38 +37,38 @@ TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
 }
 
 TEST_F(HeadlessHost, StepsUseThePublishedTurtleValues) {
-    CHeadlessHost host;
+    CHeadlessHost host(m_turtle);
     const double startX = host.Canvas().Pose().x;
-    g_turtleSnapshot.Publish("sys_step_size", 64.0);
+    m_turtle.Publish("sys_step_size", 64.0);
     host.Wait(30);
     EXPECT_DOUBLE_EQ(host.Canvas().Pose().x, startX + 3.0);
-    g_turtleSnapshot.Publish("sys_step_size", -32.0);
+    m_turtle.Publish("sys_step_size", -32.0);
     host.Wait(20);
     EXPECT_DOUBLE_EQ(host.Canvas().Pose().x, startX + 2.0);
 }
 
 TEST_F(HeadlessHost, RunEndsRightAfterTheLastAllowedStep) {
-    CHeadlessHost host(3);
+    CHeadlessHost host(m_turtle, 3);
     host.Wait(25);
     EXPECT_EQ(host.Steps(), 2);
     EXPECT_THROW(host.Wait(1000), CHeadlessRunOver);
     EXPECT_EQ(host.Steps(), 3);
 
-    CHeadlessHost exact(2);
+    CHeadlessHost exact(m_turtle, 2);
     EXPECT_THROW(exact.Wait(20), CHeadlessRunOver);
     EXPECT_EQ(exact.Steps(), 2);
 }
 
 TEST_F(HeadlessHost, RemainingStepsAreTakenOnlyUpToTheLimit) {
-    g_turtleSnapshot.Publish("sys_step_size", 64.0);
-    CHeadlessHost limited(5);
+    m_turtle.Publish("sys_step_size", 64.0);
+    CHeadlessHost limited(m_turtle, 5);
     const double startX = limited.Canvas().Pose().x;
     limited.Wait(20);
     limited.TakeRemainingSteps();
     EXPECT_EQ(limited.Steps(), 5);
     EXPECT_DOUBLE_EQ(limited.Canvas().Pose().x, startX + 5.0);
 
-    CHeadlessHost unlimited;
+    CHeadlessHost unlimited(m_turtle);
     unlimited.Wait(20);
     unlimited.TakeRemainingSteps();
     EXPECT_EQ(unlimited.Steps(), 2);
@@ -85,10 +84,10 @@ CTurtleCanvas SteppedOneByOne(const std::vector<std::pair<CTurtleSnapshot::Value
     return canvas;
 }
 
-void Publish(const CTurtleSnapshot::Values& v) {
-    g_turtleSnapshot.Publish("sys_pendown_flg", v.penDown);
-    g_turtleSnapshot.Publish("sys_step_size", v.stepSize);
-    g_turtleSnapshot.Publish("sys_angle", v.angle);
+void Publish(CTurtleSnapshot& turtle, const CTurtleSnapshot::Values& v) {
+    turtle.Publish("sys_pendown_flg", v.penDown);
+    turtle.Publish("sys_step_size", v.stepSize);
+    turtle.Publish("sys_angle", v.angle);
 }
 
 TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
@@ -99,9 +98,9 @@ TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
         tiny{1.0, 1e-300, 1e-300};
     const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>> stretches = {
         {curve, 50}, {still, 3000}, {turning, 2000}, {tiny, 1000}, {curve, 7}, {still, 10}};
-    CHeadlessHost host;
+    CHeadlessHost host(m_turtle);
     for (const auto& [values, steps] : stretches) {
-        Publish(values);
+        Publish(m_turtle, values);
         host.Wait(static_cast<int32_t>(steps * 10));
     }
     CTurtleCanvas reference = SteppedOneByOne(stretches);
@@ -114,40 +113,21 @@ TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
 }
 
 TEST_F(HeadlessHost, ATurtleStandingStillWaitsTheLongestWaitAtOnce) {
-    CHeadlessHost unlimited;
+    CHeadlessHost unlimited(m_turtle);
     unlimited.Wait(INT32_MAX);
     unlimited.Wait(INT32_MAX);
     EXPECT_EQ(unlimited.ClockMs(), 2 * int64_t{INT32_MAX});
     EXPECT_EQ(unlimited.Steps(), 2 * int64_t{INT32_MAX} / 10);
 
     // The step limit still ends the run where it falls.
-    CHeadlessHost limited(1000);
+    CHeadlessHost limited(m_turtle, 1000);
     limited.Wait(5);
     EXPECT_THROW(limited.Wait(INT32_MAX), CHeadlessRunOver);
     EXPECT_EQ(limited.Steps(), 1000);
 
-    CHeadlessHost afterMain(2000000000);
+    CHeadlessHost afterMain(m_turtle, 2000000000);
     afterMain.TakeRemainingSteps();
     EXPECT_EQ(afterMain.Steps(), 2000000000);
-}
-
-// Recursion that needs far more than a default thread stack: each level keeps
-// a kilobyte live across the call.
-int DeepRecursion(int levels) {
-    volatile char frame[1024];
-    frame[0] = 1;
-    frame[sizeof frame - 1] = 0;
-    if (levels == 0) return frame[0];
-    return DeepRecursion(levels - 1) + frame[0] + frame[sizeof frame - 1];
-}
-
-TEST(WorkerThread, HoldsRecursionBeyondADefaultStack) {
-    CWorkerThread worker;
-    int result = -1;
-    ASSERT_TRUE(worker.Start([&result] { result = DeepRecursion(50000); }));
-    worker.Join();
-    EXPECT_EQ(result, 50001);
-    EXPECT_TRUE(worker.Finished());
 }
 
 TEST(WorkerThread, HandsAnEscapedExceptionToJoin) {

@@ -18,8 +18,7 @@
 #endif
 
 #include "app/joystick_sdl.h"
-#include "model/varstore.h"
-#include "script/driver.h"
+#include "exec/run.h"
 
 namespace {
 
@@ -96,10 +95,10 @@ TEST_F(SdlJoystickLayer, EmptySlotIsUnpluggedAndLeavesTheRecordAlone) {
     CJoyInfo info{1, 2, 3, 4};
     EXPECT_EQ(m_joysticks.GetPos(EmptySlot(), info), JOYERR_UNPLUGGED);
     EXPECT_EQ(m_joysticks.GetPos(15, info), JOYERR_UNPLUGGED);
-    EXPECT_EQ(info.wXpos, 1u);
-    EXPECT_EQ(info.wYpos, 2u);
-    EXPECT_EQ(info.wZpos, 3u);
-    EXPECT_EQ(info.wButtons, 4u);
+    EXPECT_EQ(info.x, 1u);
+    EXPECT_EQ(info.y, 2u);
+    EXPECT_EQ(info.z, 3u);
+    EXPECT_EQ(info.buttons, 4u);
 }
 
 TEST_F(SdlJoystickLayer, PressedButtonsSetTheirBits) {
@@ -110,13 +109,13 @@ TEST_F(SdlJoystickLayer, PressedButtonsSetTheirBits) {
     pad.Press(7);
     CJoyInfo info;
     ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x85u);
+    EXPECT_EQ(info.buttons, 0x85u);
 
     // The next read sees the change without anyone pumping events.
     pad.Press(0, false);
     pad.Press(1);
     ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x86u);
+    EXPECT_EQ(info.buttons, 0x86u);
 }
 
 TEST_F(SdlJoystickLayer, OnlyTheFirstThirtyTwoButtonsAreReported) {
@@ -127,7 +126,7 @@ TEST_F(SdlJoystickLayer, OnlyTheFirstThirtyTwoButtonsAreReported) {
     pad.Press(39);
     CJoyInfo info;
     ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x80000000u);
+    EXPECT_EQ(info.buttons, 0x80000000u);
 }
 
 TEST_F(SdlJoystickLayer, AxesRunFromZeroTo65535AndMissingAxesRest) {
@@ -137,12 +136,12 @@ TEST_F(SdlJoystickLayer, AxesRunFromZeroTo65535AndMissingAxesRest) {
     pad.Tilt(1, 32767);
     CJoyInfo info;
     ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wXpos, 0u);
-    EXPECT_EQ(info.wYpos, 65535u);
-    EXPECT_EQ(info.wZpos, 32768u);
+    EXPECT_EQ(info.x, 0u);
+    EXPECT_EQ(info.y, 65535u);
+    EXPECT_EQ(info.z, 32768u);
     pad.Tilt(0, 0);
     ASSERT_EQ(m_joysticks.GetPos(pad.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wXpos, 32768u);
+    EXPECT_EQ(info.x, 32768u);
 }
 
 TEST_F(SdlJoystickLayer, PluggingInAndOutIsSeenByTheNextCall) {
@@ -155,7 +154,7 @@ TEST_F(SdlJoystickLayer, PluggingInAndOutIsSeenByTheNextCall) {
     ASSERT_EQ(pad->Slot(), slot);
     pad->Press(3);
     ASSERT_EQ(m_joysticks.GetPos(slot, info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x8u);
+    EXPECT_EQ(info.buttons, 0x8u);
 
     pad.reset();
     EXPECT_EQ(m_joysticks.GetPos(slot, info), JOYERR_UNPLUGGED);
@@ -165,7 +164,7 @@ TEST_F(SdlJoystickLayer, PluggingInAndOutIsSeenByTheNextCall) {
     ASSERT_TRUE(again.Ok()) << SDL_GetError();
     again.Press(1);
     ASSERT_EQ(m_joysticks.GetPos(slot, info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x2u);
+    EXPECT_EQ(info.buttons, 0x2u);
 }
 
 TEST_F(SdlJoystickLayer, SlotsFollowSdlsDeviceOrder) {
@@ -177,15 +176,15 @@ TEST_F(SdlJoystickLayer, SlotsFollowSdlsDeviceOrder) {
     second.Press(1);
     CJoyInfo info;
     ASSERT_EQ(m_joysticks.GetPos(first.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x1u);
+    EXPECT_EQ(info.buttons, 0x1u);
     ASSERT_EQ(m_joysticks.GetPos(second.Slot(), info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x2u);
+    EXPECT_EQ(info.buttons, 0x2u);
 
     // When the first goes away, the second moves down one slot.
     const uint32_t firstSlot = first.Slot();
     first.Unplug();
     ASSERT_EQ(m_joysticks.GetPos(firstSlot, info), JOYERR_NOERROR);
-    EXPECT_EQ(info.wButtons, 0x2u);
+    EXPECT_EQ(info.buttons, 0x2u);
     EXPECT_EQ(m_joysticks.GetPos(firstSlot + 1, info), JOYERR_UNPLUGGED);
 }
 
@@ -203,7 +202,7 @@ TEST_F(SdlJoystickLayer, ReadsFromAnotherThreadWhileTheEventLoopRuns) {
     std::thread reader([&] {
         for (int i = 0; i < 200; ++i) {
             CJoyInfo info;
-            if (m_joysticks.GetPos(pad.Slot(), info) == JOYERR_NOERROR && info.wButtons == 0x2u) ++good;
+            if (m_joysticks.GetPos(pad.Slot(), info) == JOYERR_NOERROR && info.buttons == 0x2u) ++good;
             EXPECT_EQ(m_joysticks.NumDevs(), 16u);
         }
         done = true;
@@ -241,30 +240,25 @@ public:
 
 class JoystickScript : public SdlJoystickLayer {
 protected:
-    void SetUp() override {
-        SdlJoystickLayer::SetUp();
-        ResetInterpreter();
-        g_turtleSnapshot.Reset();
-        SetScriptHost(&m_host);
-    }
-    void TearDown() override {
-        SetScriptHost(nullptr);
-        ResetInterpreter();
-        g_turtleSnapshot.Reset();
-        SdlJoystickLayer::TearDown();
-    }
-
-    // Runs main of the script file `path` with `args` on m_engine.
+    // Runs main of the script file `path` with `args` in a fresh run; main's
+    // locals stay to be looked at. The run is made before the script starts,
+    // so that another thread may watch its turtle.
     void RunFile(const std::string& path, const std::string& args) {
-        m_engine.m_sourcePath = path;
-        m_engine.m_args = args;
-        RunScriptThread(m_engine);
+        NewRun();
+        const std::optional<CScriptError> error = m_run->RunFile(path, args);
+        EXPECT_FALSE(error.has_value()) << (error ? error->Text() : "");
     }
+    CScriptRun& NewRun() {
+        m_run = std::make_unique<CScriptRun>();
+        m_run->SetHost(m_host);
+        return *m_run;
+    }
+    const CVarTable& Locals() const { return m_run->MainFrame()->m_locals; }
     static std::string Example() { return std::string(QP_SOURCE_DIR) + "/examples/joystick.txt"; }
     static std::string SlotArg(uint32_t slot) { return std::to_string(slot) + ","; }
 
     CRecordingHost m_host{m_joysticks};
-    CScriptEngine m_engine;
+    std::unique_ptr<CScriptRun> m_run;
 };
 
 TEST_F(JoystickScript, ScriptReadsCodesAndButtonsOfAVirtualPad) {
@@ -288,19 +282,17 @@ TEST_F(JoystickScript, ScriptReadsCodesAndButtonsOfAVirtualPad) {
         std::fclose(f);
     }
     RunFile(path, SlotArg(pad.Slot()));
-    EXPECT_EQ(m_engine.m_locals.GetInt("devs"), 16);
-    EXPECT_EQ(m_engine.m_locals.GetInt("code"), static_cast<int32_t>(JOYERR_NOERROR));
-    EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0x21);
-    EXPECT_EQ(m_engine.m_locals.GetInt("bad"), static_cast<int32_t>(MMSYSERR_INVALPARAM));
-    EXPECT_EQ(m_engine.m_locals.GetInt("c"), 0);
+    EXPECT_EQ(Locals().GetInt("devs"), 16);
+    EXPECT_EQ(Locals().GetInt("code"), static_cast<int32_t>(JOYERR_NOERROR));
+    EXPECT_EQ(Locals().GetInt("b"), 0x21);
+    EXPECT_EQ(Locals().GetInt("bad"), static_cast<int32_t>(MMSYSERR_INVALPARAM));
+    EXPECT_EQ(Locals().GetInt("c"), 0);
 
     const uint32_t slot = pad.Slot();
     pad.Unplug();
-    ResetInterpreter();
-    m_engine.m_locals.Clear();
     RunFile(path, SlotArg(slot));
-    EXPECT_EQ(m_engine.m_locals.GetInt("code"), static_cast<int32_t>(JOYERR_UNPLUGGED));
-    EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0);
+    EXPECT_EQ(Locals().GetInt("code"), static_cast<int32_t>(JOYERR_UNPLUGGED));
+    EXPECT_EQ(Locals().GetInt("b"), 0);
     std::remove(path.c_str());
 }
 
@@ -308,7 +300,6 @@ TEST_F(JoystickScript, ExampleExplainsWhyItCannotDrive) {
     RunFile(Example(), SlotArg(EmptySlot()));
     EXPECT_EQ(m_host.m_output, "No controller is plugged in with that number.\n");
     m_host.m_output.clear();
-    ResetInterpreter();
     RunFile(Example(), "16,");
     EXPECT_EQ(m_host.m_output, "Controllers are numbered 0 to 15.\n");
 }
@@ -322,15 +313,17 @@ TEST_F(JoystickScript, ExampleSteersTheTurtleWithButtons) {
     pad.Press(4);  // turn left
 
     std::atomic<bool> finished{false};
+    CScriptRun& run = NewRun();
+    const std::string args = SlotArg(pad.Slot());
     std::thread script([&] {
-        RunFile(Example(), SlotArg(pad.Slot()));
+        EXPECT_FALSE(run.RunFile(Example(), args).has_value());
         finished = true;
     });
     // Waits up to two seconds for the turtle variables to read `want`.
-    auto reaches = [](double pen, double step, double angle) {
+    auto reaches = [&run](double pen, double step, double angle) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         for (;;) {
-            const CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+            const CTurtleSnapshot::Values v = run.Turtle().Read();
             if (v.penDown == pen && v.stepSize == step && v.angle == angle) return true;
             if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(2));

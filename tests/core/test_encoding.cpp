@@ -54,10 +54,7 @@ TEST(ScriptTextToUtf8, ConvertsCodePageAndRepairsUtf8) {
     EXPECT_EQ(ScriptTextToUtf8("\xC0\x80", kUtf8), "\uFFFD\uFFFD");
 }
 
-class EncodedScripts : public testing::Test {
-protected:
-    void TearDown() override { ResetInterpreter(); }
-};
+class EncodedScripts : public testing::Test {};
 
 // The same kind of script in both encodings, and forced each way: output and
 // error report, both in UTF-8.

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "exec/invocation.h"
-#include "model/varstore.h"
+#include "exec/statements.h"
 #include "test_support.h"
 
 namespace {
@@ -30,10 +29,7 @@ void ExpectOutputs(const std::vector<OutputCase>& cases) {
     }
 }
 
-class Scripts : public testing::Test {
-protected:
-    void TearDown() override { ResetInterpreter(); }
-};
+class Scripts : public testing::Test {};
 
 // `piece` written `times` times over, for long generated scripts.
 std::string Repeat(std::string_view piece, int times) {
@@ -254,47 +250,52 @@ TEST_F(Scripts, WaitPassesTruncatedMilliseconds) {
 }
 
 TEST_F(Scripts, TurtleCommandsSetTheThreeGlobals) {
-    ASSERT_EQ(RunScript("@main(){ penDown(); setStepSize(2); addAngle(3); addAngle(3); }").error, "");
-    EXPECT_EQ(g_globals.KindOf("sys_pendown_flg"), kKindInt);
-    EXPECT_EQ(g_globals.GetInt("sys_pendown_flg"), 1);
-    EXPECT_EQ(g_globals.KindOf("sys_step_size"), kKindReal);
-    EXPECT_EQ(g_globals.GetReal("sys_step_size"), 2.0);
-    EXPECT_EQ(g_globals.GetReal("sys_angle"), 3.0);  // set, not added
-    CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+    qptest::CRunResult r = RunScript("@main(){ penDown(); setStepSize(2); addAngle(3); addAngle(3); }");
+    ASSERT_EQ(r.error, "");
+    const CVarTable* globals = &r.run->Globals();
+    EXPECT_EQ(globals->KindOf("sys_pendown_flg"), kKindInt);
+    EXPECT_EQ(globals->GetInt("sys_pendown_flg"), 1);
+    EXPECT_EQ(globals->KindOf("sys_step_size"), kKindReal);
+    EXPECT_EQ(globals->GetReal("sys_step_size"), 2.0);
+    EXPECT_EQ(globals->GetReal("sys_angle"), 3.0);  // set, not added
+    CTurtleSnapshot::Values v = r.run->Turtle().Read();
     EXPECT_EQ(v.penDown, 1.0);
     EXPECT_EQ(v.stepSize, 2.0);
     EXPECT_EQ(v.angle, 3.0);
 
-    ASSERT_EQ(RunScript("@main(){ setStepSize(1.5); addAngle(2); penDown(); penUp(5); setStepSize(); addAngle(); }")
-                  .error,
-              "");
-    EXPECT_EQ(g_globals.GetInt("sys_pendown_flg"), 0);
-    EXPECT_EQ(g_globals.GetReal("sys_step_size"), 1.5);
-    EXPECT_EQ(g_globals.GetReal("sys_angle"), 2.0);
+    r = RunScript("@main(){ setStepSize(1.5); addAngle(2); penDown(); penUp(5); setStepSize(); addAngle(); }");
+    ASSERT_EQ(r.error, "");
+    globals = &r.run->Globals();
+    EXPECT_EQ(globals->GetInt("sys_pendown_flg"), 0);
+    EXPECT_EQ(globals->GetReal("sys_step_size"), 1.5);
+    EXPECT_EQ(globals->GetReal("sys_angle"), 2.0);
 
     // Assigning the names directly reaches the globals too.
-    ASSERT_EQ(RunScript("@main(){ sys_step_size = 4; }").error, "");
-    EXPECT_EQ(g_globals.KindOf("sys_step_size"), kKindInt);
-    EXPECT_EQ(g_turtleSnapshot.Read().stepSize, 4.0);
+    r = RunScript("@main(){ sys_step_size = 4; }");
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.run->Globals().KindOf("sys_step_size"), kKindInt);
+    EXPECT_EQ(r.run->Turtle().Read().stepSize, 4.0);
     // Every run starts with the pen up and the turtle still.
     ASSERT_EQ(RunScript("sys_pendown_flg = 1;\n@main(){ print(sys_pendown_flg, sys_step_size); }").out, "00\n");
 }
 
 TEST_F(Scripts, PlimHalvesLRAndCIntoGlobals) {
-    ASSERT_EQ(RunScript("@main(){ L = 7; R = -3; C = 2.5; plim(); print(L); print(R); print(C); }").out,
-              "3\n-1\n1\n");
-    for (const char* name : {"L", "R", "C"}) EXPECT_EQ(g_globals.KindOf(name), kKindInt) << name;
+    qptest::CRunResult r = RunScript("@main(){ L = 7; R = -3; C = 2.5; plim(); print(L); print(R); print(C); }");
+    ASSERT_EQ(r.out, "3\n-1\n1\n");
+    for (const char* name : {"L", "R", "C"}) EXPECT_EQ(r.run->Globals().KindOf(name), kKindInt) << name;
 
-    ASSERT_EQ(RunScript("@main(){ plim(1, 2); }").error, "");
+    r = RunScript("@main(){ plim(1, 2); }");
+    ASSERT_EQ(r.error, "");
     for (const char* name : {"L", "R", "C"}) {
-        EXPECT_EQ(g_globals.KindOf(name), kKindInt) << name;
-        EXPECT_EQ(g_globals.GetInt(name), 0) << name;
+        EXPECT_EQ(r.run->Globals().KindOf(name), kKindInt) << name;
+        EXPECT_EQ(r.run->Globals().GetInt(name), 0) << name;
     }
 
     // A local L of main becomes unreachable once plim has made L global.
-    ASSERT_EQ(RunScript("@main(){ L = 10; plim(); print(L); L = 20; print(L); }").out, "5\n20\n");
-    EXPECT_EQ(g_engine.m_locals.GetInt("L"), 10);
-    EXPECT_EQ(g_globals.GetInt("L"), 20);
+    r = RunScript("@main(){ L = 10; plim(); print(L); L = 20; print(L); }");
+    ASSERT_EQ(r.out, "5\n20\n");
+    EXPECT_EQ(r.run->MainFrame()->m_locals.GetInt("L"), 10);
+    EXPECT_EQ(r.run->Globals().GetInt("L"), 20);
 }
 
 TEST_F(Scripts, ErrorsReportTheirMessageAndLine) {
@@ -346,10 +347,10 @@ TEST_F(Scripts, OutputBeforeAnErrorIsKept) {
 }
 
 TEST_F(Scripts, ThirdForArgumentErrorComesAfterTheInitialAssignment) {
-    ASSERT_EQ(RunScript("@main(){ for(i = 2, i < 3, i + 1) { } }").error,
-              Report("for 文の第 3 引数にはイコールが必要です", 1));
-    EXPECT_EQ(g_engine.m_locals.KindOf("i"), kKindReal);
-    EXPECT_EQ(g_engine.m_locals.GetReal("i"), 2.0);
+    const qptest::CRunResult r = RunScript("@main(){ for(i = 2, i < 3, i + 1) { } }");
+    ASSERT_EQ(r.error, Report("for 文の第 3 引数にはイコールが必要です", 1));
+    EXPECT_EQ(r.run->MainFrame()->m_locals.KindOf("i"), kKindReal);
+    EXPECT_EQ(r.run->MainFrame()->m_locals.GetReal("i"), 2.0);
 }
 
 TEST_F(Scripts, UnreadableSourceFile) {
@@ -366,40 +367,23 @@ TEST_F(Scripts, CommentsAreRemovedButLinesCounted) {
     EXPECT_EQ(r.error, Report("0 除算が行われました", 6));
 }
 
-TEST_F(Scripts, DeepRecursionRuns) {
+// Script calls live on the run's frame stack, so neither depth needs more
+// than a default thread stack.
+TEST_F(Scripts, DeepRecursionRunsOnADefaultStack) {
     qptest::CRunResult deep;
-    qptest::RunOnLargeStack([&] {
+    qptest::RunOnNewThread([&] {
         deep = RunScript("c = 10000;\n@d(){ if(c > 0){ c = c - 1; d(); } else() { print(7); } }\n@main(){ d(); print(c); }");
     });
     EXPECT_EQ(deep.error, "");
     EXPECT_EQ(deep.out, "7\n0\n");
 }
 
-// Unwinding a hundred thousand frames by an exception is more than the
-// address sanitizer can follow, so the report is taken the way the program
-// takes it: the default reporter writes it and ends the process.
-TEST(ScriptsDeathTest, TooDeepRecursionIsAFatalError) {
-#if defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the thread sanitizer cannot record stacks this deep";
-#endif
-    qptest::CTempFile file("@f(arg n){\n f(n + 1);\n}\n@main(){ f(0); }");
-    EXPECT_EXIT(
-        {
-            ResetInterpreter();
-            g_engine.m_sourcePath = file.Path();
-            qptest::RunOnLargeStack([] { RunScriptThread(g_engine); });
-        },
-        testing::ExitedWithCode(1), "関数の呼び出しが深すぎます:  行数=2\n");
-}
-
-TEST(ScriptsDeathTest, UnreadableSourceFileEndsWithExitCodeOne) {
-    EXPECT_EXIT(
-        {
-            ResetInterpreter();
-            g_engine.m_sourcePath = "/nonexistent/quillpath/test.txt";
-            RunScriptThread(g_engine);
-        },
-        testing::ExitedWithCode(1), "^ソースファイルが読み込めません\n$");
+TEST_F(Scripts, TooDeepRecursionIsAnError) {
+    qptest::CRunResult r;
+    qptest::RunOnNewThread([&] { r = RunScript("@f(arg n){\n f(n + 1);\n}\n@main(){ f(0); }"); });
+    EXPECT_EQ(r.error, Report("関数の呼び出しが深すぎます", 2));
+    // main and the hundred thousand calls below it are still there to look at.
+    EXPECT_EQ(r.run->Depth(), kMaxCallDepth);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "expr/evaluate.h"
 #include "expr/operand.h"
 #include "expr/tokens.h"
-#include "model/varstore.h"
 #include "script/messages.h"
 #include "test_support.h"
 
@@ -133,23 +133,23 @@ TEST(ParseNumberText, LongestLeadingDecimalNumber) {
 }
 
 // Globals i = 7, r = 2.5, h = 0.5, big = 2147483647, g = 1.25 (also a local
-// integer of the engine), and the engine's local integer l = 4.
+// integer of the running frame), and the frame's local integer l = 4.
 class Expressions : public testing::Test {
 protected:
     void SetUp() override {
-        g_globals.Clear();
-        g_globals.SetInt("i", 7);
-        g_globals.SetReal("r", 2.5);
-        g_globals.SetReal("h", 0.5);
-        g_globals.SetInt("big", 2147483647);
-        g_globals.SetReal("g", 1.25);
-        m_engine.m_locals.SetInt("g", 100);
-        m_engine.m_locals.SetInt("l", 4);
-        m_engine.m_locals.SetInt(".5", 3);
+        CVarTable& globals = m_run.Globals();
+        globals.SetInt("i", 7);
+        globals.SetReal("r", 2.5);
+        globals.SetReal("h", 0.5);
+        globals.SetInt("big", 2147483647);
+        globals.SetReal("g", 1.25);
+        CVarTable& locals = m_run.PushFrame(0, 0).m_locals;
+        locals.SetInt("g", 100);
+        locals.SetInt("l", 4);
+        locals.SetInt(".5", 3);
     }
-    void TearDown() override { g_globals.Clear(); }
 
-    CScriptEngine m_engine;
+    CEvaluator m_run;
 };
 
 TEST_F(Expressions, KindIsDecidedByTheFirstOperand) {
@@ -162,25 +162,25 @@ TEST_F(Expressions, KindIsDecidedByTheFirstOperand) {
         {"i + r", 1},     {"r + i", 2},       {"1 + r", 1},         {"l", 1},         {"g", 2},
         {"unknown", 0},   {"\"text\"", 0},    {".5x", 0},           {".5", 1},        {"x = 1", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(ExpressionKind(m_engine, c.expression), c.kind) << c.expression;
+    for (const auto& c : cases) EXPECT_EQ(ExpressionKind(m_run, c.expression), c.kind) << c.expression;
 }
 
 TEST_F(Expressions, OperandValuesComeFromGlobalsThenLocals) {
-    EXPECT_EQ(RealValueOf(m_engine, "i"), 7.0);
-    EXPECT_EQ(RealValueOf(m_engine, "r"), 2.5);
-    EXPECT_EQ(RealValueOf(m_engine, "g"), 1.25);  // the global wins over the local
-    EXPECT_EQ(RealValueOf(m_engine, "l"), 4.0);
-    EXPECT_EQ(RealValueOf(m_engine, "nothing"), 0.0);
-    EXPECT_EQ(RealValueOf(m_engine, ".5"), 3.0);  // not a number text: a name
-    EXPECT_EQ(RealValueOf(m_engine, "12abc"), 12.0);
+    EXPECT_EQ(RealValueOf(m_run, "i"), 7.0);
+    EXPECT_EQ(RealValueOf(m_run, "r"), 2.5);
+    EXPECT_EQ(RealValueOf(m_run, "g"), 1.25);  // the global wins over the local
+    EXPECT_EQ(RealValueOf(m_run, "l"), 4.0);
+    EXPECT_EQ(RealValueOf(m_run, "nothing"), 0.0);
+    EXPECT_EQ(RealValueOf(m_run, ".5"), 3.0);  // not a number text: a name
+    EXPECT_EQ(RealValueOf(m_run, "12abc"), 12.0);
 
-    g_globals.SetReal("neg", -2.9);
-    g_globals.SetReal("huge", 1e12);
+    m_run.Globals().SetReal("neg", -2.9);
+    m_run.Globals().SetReal("huge", 1e12);
     const struct {
         std::string_view name;
         int32_t value;
     } ints[] = {{"i", 7}, {"r", 2}, {"neg", -2}, {"huge", INT32_MIN}, {"g", 1}, {"l", 4}, {"nothing", 0}};
-    for (const auto& c : ints) EXPECT_EQ(IntValueOf(m_engine, c.name), c.value) << c.name;
+    for (const auto& c : ints) EXPECT_EQ(IntValueOf(m_run, c.name), c.value) << c.name;
 }
 
 TEST_F(Expressions, ValuesInIntegerAndRealMode) {
@@ -251,15 +251,15 @@ TEST_F(Expressions, ValuesInIntegerAndRealMode) {
         {"1e400 - 1e400", 0.0},  // integer mode: both truncate to the same value
     };
     for (const auto& c : cases) {
-        const double v = m_engine.Evaluate(c.expression);
+        const double v = m_run.Evaluate(c.expression).value;
         if (std::isnan(c.value)) EXPECT_TRUE(std::isnan(v)) << c.expression;
         else EXPECT_EQ(v, c.value) << c.expression;
     }
 }
 
-TEST_F(Expressions, FaultsReportTheEnginePosition) {
-    m_engine.m_text = CPreparedText("a\nb\nc");
-    m_engine.m_pos = 4;
+TEST_F(Expressions, FaultsReportTheFramePosition) {
+    m_run.SetText(CPreparedText("a\nb\nc"));
+    m_run.Top().m_pos = 4;
     const struct {
         std::string_view expression;
         std::string_view message;
@@ -277,17 +277,34 @@ TEST_F(Expressions, FaultsReportTheEnginePosition) {
         {"1.5 / ((0.0 - 1) * 0.0)", "0 除算が行われました"},  // -0.0 is zero too
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(qptest::FatalTextOf([&] { m_engine.Evaluate(c.expression); }), qptest::Report(c.message, 3))
+        EXPECT_EQ(qptest::FatalTextOf([&] { m_run.Evaluate(c.expression); }), qptest::Report(c.message, 3))
             << c.expression;
     }
-    // Without a text (a declaration before main starts) the report is on line 1.
-    CScriptEngine fresh;
+    // Without a text or a frame the report is on line 1.
+    CEvaluator fresh;
     EXPECT_EQ(qptest::FatalTextOf([&] { fresh.Evaluate("1 / 0"); }), qptest::Report("0 除算が行われました", 1));
 }
 
 TEST_F(Expressions, RealModeDividesBySmallValues) {
-    EXPECT_EQ(m_engine.Evaluate("r / 0.5"), 5.0);
-    EXPECT_EQ(m_engine.Evaluate("1 / 0.5 + 0.0"), 2.0);  // real: the text holds a "."
+    EXPECT_EQ(m_run.Evaluate("r / 0.5").value, 5.0);
+    EXPECT_EQ(m_run.Evaluate("1 / 0.5 + 0.0").value, 2.0);  // real: the text holds a "."
+}
+
+// The kind comes back with the value, as the first operand decides it.
+TEST_F(Expressions, EvaluateReturnsTheKindWithTheValue) {
+    const struct {
+        std::string_view expression;
+        int32_t kind;
+        double value;
+    } cases[] = {
+        {"7 / 2", kKindInt, 3.0}, {"r + i", kKindReal, 9.5}, {"i + r", kKindInt, 9.0},
+        {"nothing + 1.5", kKindNone, 1.5}, {"", kKindInt, 0.0},
+    };
+    for (const auto& c : cases) {
+        const CValue v = m_run.Evaluate(c.expression);
+        EXPECT_EQ(v.kind, c.kind) << c.expression;
+        EXPECT_EQ(v.value, c.value) << c.expression;
+    }
 }
 
 }  // namespace

@@ -46,16 +46,17 @@ TEST(ScriptFatal, ShowsMessageSuffixAndLineNumber) {
               "構文が間違っています:  行数=12");
 }
 
-TEST(ScriptFatal, ReporterCanBeReplacedAndRestored) {
-    const FatalReporter before = SetFatalReporter(&qptest::ThrowScriptError);
-    EXPECT_EQ(SetFatalReporter(before), &qptest::ThrowScriptError);
-    // Installing null brings back the default, which is never null.
-    const FatalReporter previous = SetFatalReporter(nullptr);
-    EXPECT_NE(SetFatalReporter(previous), nullptr);
-}
-
-TEST(ScriptFatalDeathTest, DefaultReporterWritesToStandardErrorAndExitsWithOne) {
-    EXPECT_EXIT(ScriptFatal(kMsgDivZero, "a\nb", 2), testing::ExitedWithCode(1), "0 除算が行われました:  行数=2\n$");
+TEST(ScriptFatal, ThrowsMessageAndLine) {
+    try {
+        ScriptFatal(kMsgDivZero, "a\nb", 2);
+        ADD_FAILURE() << "nothing thrown";
+    } catch (const CScriptError& e) {
+        EXPECT_EQ(e.message, "0 除算が行われました");  // made UTF-8 as it is thrown
+        EXPECT_EQ(e.line, 2);
+    }
+    // A report without a line is the message alone.
+    const CScriptError noLine{"ソースファイルが読み込めません", 0};
+    EXPECT_EQ(noLine.Text(), "ソースファイルが読み込めません");
 }
 
 TEST(Cp932ToUtf8, ConvertsLenientlyToUtf8) {

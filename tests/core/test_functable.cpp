@@ -14,12 +14,20 @@ using Kinds = std::vector<int32_t>;
 
 class FunctionTable : public testing::Test {
 protected:
-    void TearDown() override { ClearFunctionTable(); }
-
     // The report of building the table from `text`, or "" when it succeeds.
-    static std::string Build(std::string_view text) {
-        return qptest::FatalTextOf([&] { BuildFunctionTable(CPreparedText(std::string(text))); });
+    std::string Build(std::string_view text) {
+        return qptest::FatalTextOf([&] { m_table.Build(CPreparedText(std::string(text))); });
     }
+
+    // One field of every definition, in source order.
+    template <typename F>
+    auto Each(F field) const {
+        std::vector<decltype(field(m_table.Definitions().front()))> values;
+        for (const CFunctionDefinition& d : m_table.Definitions()) values.push_back(field(d));
+        return values;
+    }
+
+    CFunctionTable m_table;
 };
 
 TEST_F(FunctionTable, RecordsNamesBodiesAndParameters) {
@@ -63,11 +71,23 @@ TEST_F(FunctionTable, RecordsNamesBodiesAndParameters) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Build(c.text), "") << c.name;
-        EXPECT_EQ(g_funcNames, c.names) << c.name;
-        EXPECT_EQ(g_funcBodyStart, c.starts) << c.name;
-        EXPECT_EQ(g_funcBodyEnd, c.ends) << c.name;
-        EXPECT_EQ(g_funcParamNames, c.paramNames) << c.name;
-        EXPECT_EQ(g_funcParamKinds, c.paramKinds) << c.name;
+        EXPECT_EQ(Each([](const CFunctionDefinition& d) { return d.name; }), c.names) << c.name;
+        EXPECT_EQ(Each([](const CFunctionDefinition& d) { return d.bodyStart; }), c.starts) << c.name;
+        EXPECT_EQ(Each([](const CFunctionDefinition& d) { return d.bodyEnd; }), c.ends) << c.name;
+        EXPECT_EQ(Each([](const CFunctionDefinition& d) {
+                      Strings names;
+                      for (const CParameter& p : d.params) names.push_back(p.name);
+                      return names;
+                  }),
+                  c.paramNames)
+            << c.name;
+        EXPECT_EQ(Each([](const CFunctionDefinition& d) {
+                      Kinds kinds;
+                      for (const CParameter& p : d.params) kinds.push_back(static_cast<int32_t>(p.kind));
+                      return kinds;
+                  }),
+                  c.paramKinds)
+            << c.name;
     }
 }
 
@@ -95,33 +115,31 @@ TEST_F(FunctionTable, ReportsHeaderAndParameterErrors) {
     for (const auto& c : cases) EXPECT_EQ(Build(c.text), c.report) << c.text;
 }
 
-TEST_F(FunctionTable, LookupsUseTheLastOrTheFirstDefinition) {
-    ASSERT_EQ(Build("@f(arg a){A}\n@f(var b, arg c){BB}\n@g(){}"), "");
-    EXPECT_EQ(FuncBodyStart("f"), 30);
-    EXPECT_EQ(FuncBodyEnd("f"), 32);
-    EXPECT_EQ(FuncParamCount("f"), 2);
-    EXPECT_EQ(FuncParamName("f", 0), "a");
-    EXPECT_EQ(FuncParamKind("f", 0), 1);
-    EXPECT_EQ(FuncParamName("f", 1), "");  // the first definition has one parameter
-    EXPECT_EQ(FuncParamKind("f", 1), -1);
-    EXPECT_EQ(FuncParamName("f", -1), "");
-    EXPECT_EQ(FuncParamKind("f", -1), -1);
-    EXPECT_EQ(FuncParamCount("g"), 0);
+TEST_F(FunctionTable, CallsUseTheLastBodyAndTheFirstParameters) {
+    ASSERT_EQ(Build("@f(arg a){A}\n@f(var b, arg c){BB}\n@g(){}\n"
+                    "@h(arg x, var y, arg z){}\n@h(arg p){}\n@h(arg q, arg r){}"),
+              "");
+    const CCallTarget* f = m_table.Find("f");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->bodyStart, 30);
+    EXPECT_EQ(f->bodyEnd, 32);
+    // The last definition has two parameters, the first only one to name.
+    EXPECT_EQ(f->params, (std::vector<CParameter>{{"a", EParamKind::Arg}}));
+    ASSERT_NE(m_table.Find("g"), nullptr);
+    EXPECT_TRUE(m_table.Find("g")->params.empty());
+    // The count comes from the last definition, not the shortest.
+    ASSERT_NE(m_table.Find("h"), nullptr);
+    EXPECT_EQ(m_table.Find("h")->params,
+              (std::vector<CParameter>{{"x", EParamKind::Arg}, {"y", EParamKind::Var}}));
 
-    for (std::string_view absent : {"F", "h", "", "f "}) {
-        EXPECT_EQ(FuncBodyStart(absent), -1) << absent;
-        EXPECT_EQ(FuncBodyEnd(absent), -1) << absent;
-        EXPECT_EQ(FuncParamCount(absent), -1) << absent;
-        EXPECT_EQ(FuncParamName(absent, 0), "") << absent;
-        EXPECT_EQ(FuncParamKind(absent, 0), -1) << absent;
-    }
+    for (std::string_view absent : {"F", "i", "", "f "}) EXPECT_EQ(m_table.Find(absent), nullptr) << absent;
 }
 
 TEST_F(FunctionTable, ABuildReplacesThePreviousTable) {
     ASSERT_EQ(Build("@a(){}@b(){}"), "");
     ASSERT_EQ(Build("@c(){}"), "");
-    EXPECT_EQ(g_funcNames, Strings{"c"});
-    EXPECT_EQ(FuncBodyStart("a"), -1);
+    EXPECT_EQ(Each([](const CFunctionDefinition& d) { return d.name; }), Strings{"c"});
+    EXPECT_EQ(m_table.Find("a"), nullptr);
 }
 
 }  // namespace

@@ -1,41 +1,42 @@
 // Tests of the top-level declarations pass and the built-in global names.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <variant>
 
-#include "model/globals.h"
-#include "model/varstore.h"
+#include "expr/declarations.h"
+#include "expr/evaluate.h"
 #include "test_support.h"
 
 namespace {
 
-class Declarations : public testing::Test {
-protected:
-    void SetUp() override { g_globals.Clear(); }
-    void TearDown() override { g_globals.Clear(); }
-
-    // The report of declaring the globals of `text`, or "" when it succeeds.
-    std::string Declare(std::string_view text) {
-        g_globals.Clear();
-        return qptest::FatalTextOf([&] { DeclareGlobals(CPreparedText(std::string(text)), m_engine); });
-    }
-
-    CScriptEngine m_engine;
-};
-
 // An expected global: an integer or a real value.
 using Value = std::variant<int32_t, double>;
 
-void ExpectGlobal(std::string_view name, Value expected, std::string_view context) {
-    if (std::holds_alternative<int32_t>(expected)) {
-        EXPECT_EQ(g_globals.KindOf(name), kKindInt) << context << ": " << name;
-        EXPECT_EQ(g_globals.GetInt(name), std::get<int32_t>(expected)) << context << ": " << name;
-    } else {
-        EXPECT_EQ(g_globals.KindOf(name), kKindReal) << context << ": " << name;
-        EXPECT_EQ(g_globals.GetReal(name), std::get<double>(expected)) << context << ": " << name;
+class Declarations : public testing::Test {
+protected:
+    // The report of declaring the globals of `text` in a fresh run, or ""
+    // when it succeeds.
+    std::string Declare(std::string_view text) {
+        m_run = std::make_unique<CEvaluator>();
+        m_run->SetText(CPreparedText(std::string(text)));
+        return qptest::FatalTextOf([&] { DeclareGlobals(*m_run); });
     }
-}
+
+    void ExpectGlobal(std::string_view name, Value expected, std::string_view context) const {
+        const CVarTable& globals = m_run->Globals();
+        if (std::holds_alternative<int32_t>(expected)) {
+            EXPECT_EQ(globals.KindOf(name), kKindInt) << context << ": " << name;
+            EXPECT_EQ(globals.GetInt(name), std::get<int32_t>(expected)) << context << ": " << name;
+        } else {
+            EXPECT_EQ(globals.KindOf(name), kKindReal) << context << ": " << name;
+            EXPECT_EQ(globals.GetReal(name), std::get<double>(expected)) << context << ": " << name;
+        }
+    }
+
+    std::unique_ptr<CEvaluator> m_run;
+};
 
 TEST_F(Declarations, KindAndValueOfEachDeclaration) {
     const struct {
@@ -81,8 +82,8 @@ TEST_F(Declarations, BuiltinNamesComeLastAndWin) {
     ExpectGlobal("sys_step_size", 0.0, "builtin");
     ExpectGlobal("sys_angle", 0.0, "builtin");
     ExpectGlobal("mine", 3, "declared");
-    EXPECT_EQ(g_globals.Size(), 9u);
-    const CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+    EXPECT_EQ(m_run->Globals().Size(), 9u);
+    const CTurtleSnapshot::Values v = m_run->Turtle().Read();
     EXPECT_EQ(v.penDown, 0.0);
     EXPECT_EQ(v.stepSize, 0.0);
     EXPECT_EQ(v.angle, 0.0);
@@ -90,12 +91,10 @@ TEST_F(Declarations, BuiltinNamesComeLastAndWin) {
 
 TEST_F(Declarations, OnlyFunctionsGiveOnlyTheBuiltinNames) {
     ASSERT_EQ(Declare("@main(){ a = 1; }\n@f(arg x){ if(1){ b = 2; } }\n"), "");
-    EXPECT_EQ(g_globals.Size(), 8u);
-    EXPECT_EQ(g_globals.KindOf("a"), kKindNone);
-    EXPECT_EQ(m_engine.m_locals.Size(), 0u);
-    // The engine is left as it was found: no text, position 0.
-    EXPECT_TRUE(m_engine.m_text.Empty());
-    EXPECT_EQ(m_engine.m_pos, 0);
+    EXPECT_EQ(m_run->Globals().Size(), 8u);
+    EXPECT_EQ(m_run->Globals().KindOf("a"), kKindNone);
+    // The pass's own frame is gone with it: main's will be the first.
+    EXPECT_FALSE(m_run->HasFrame());
 }
 
 TEST_F(Declarations, ErrorsAndTheirLines) {

@@ -5,14 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "exec/host.h"
-#include "model/functable.h"
-#include "model/globals.h"
-#include "model/varstore.h"
-#include "script/driver.h"
-#include "script/fatal.h"
+#include <memory>
+
+#include "exec/run.h"
 #include "script/messages.h"
-#include "script/source.h"
 
 namespace {
 
@@ -29,46 +25,29 @@ public:
     uint32_t JoyGetNumDevs() override { return numDevs; }
     uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override {
         askedIds.push_back(id);
-        info.wButtons = buttons;
+        info.buttons = buttons;
         return code;
     }
 };
 
-struct CScriptFatal {
-    std::string text;
-};
-[[noreturn]] void ThrowFatal(const std::string& utf8Text) { throw CScriptFatal{utf8Text}; }
-
 class JoystickStatements : public testing::Test {
 protected:
-    void SetUp() override {
-        ResetInterpreter();
-        SetScriptHost(&m_host);
-        m_oldReporter = SetFatalReporter(&ThrowFatal);
-    }
-    void TearDown() override {
-        SetFatalReporter(m_oldReporter);
-        SetScriptHost(nullptr);
-        ResetInterpreter();
-    }
-
-    // Runs main of `source` on m_engine, whose locals are main's afterwards.
+    // Runs main of `source` in a fresh run; main's locals stay to be looked at.
     void Run(const std::string& source) {
-        std::string bytes = source;
-        StripLineComments(bytes, ETextEncoding::Cp932);
-        const CPreparedText text(std::move(bytes));
-        BuildFunctionTable(text);
-        DeclareGlobals(text, m_engine);
-        m_engine.RunFunction(text, "main", "", 0);
+        m_run = std::make_unique<CScriptRun>();
+        m_run->SetHost(m_host);
+        m_run->Prepare(source);
+        m_run->RunMain("");
     }
     // Runs main with the single statement `statement`.
     void RunStatement(const std::string& statement) { Run("@main() {\n    " + statement + "\n}\n"); }
 
-    int32_t RetValue() const { return g_globals.GetInt("retValue"); }
+    int32_t RetValue() const { return m_run->Globals().GetInt("retValue"); }
+    const CVarTable& Locals() const { return m_run->MainFrame()->m_locals; }
+    const CVarTable& Globals() const { return m_run->Globals(); }
 
     CFakeJoystickHost m_host;
-    CScriptEngine m_engine;
-    FatalReporter m_oldReporter = nullptr;
+    std::unique_ptr<CScriptRun> m_run;
 };
 
 TEST_F(JoystickStatements, NumDevsStoresTheCountAsASigned32BitInteger) {
@@ -84,10 +63,9 @@ TEST_F(JoystickStatements, NumDevsStoresTheCountAsASigned32BitInteger) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
-        ResetInterpreter();
         m_host.numDevs = c.numDevs;
         RunStatement(c.statement);
-        EXPECT_EQ(g_globals.KindOf("retValue"), kKindInt);
+        EXPECT_EQ(Globals().KindOf("retValue"), kKindInt);
         EXPECT_EQ(RetValue(), c.expected);
     }
 }
@@ -96,23 +74,21 @@ TEST_F(JoystickStatements, ButtonsGoToALocalUnlessAGlobalHasTheName) {
     m_host.buttons = 0x85;
     RunStatement("joyGetKeyCode(b, 0);");
     EXPECT_EQ(RetValue(), static_cast<int32_t>(JOYERR_NOERROR));
-    EXPECT_EQ(m_engine.m_locals.KindOf("b"), kKindInt);
-    EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0x85);
-    EXPECT_EQ(g_globals.KindOf("b"), kKindNone);
+    EXPECT_EQ(Locals().KindOf("b"), kKindInt);
+    EXPECT_EQ(Locals().GetInt("b"), 0x85);
+    EXPECT_EQ(Globals().KindOf("b"), kKindNone);
 
     // A real global of that name becomes an integer global; no local appears.
-    ResetInterpreter();
-    m_engine.m_locals.Clear();
     Run("b = 1.5;\n@main() {\n    joyGetKeyCode(b, 0);\n}\n");
-    EXPECT_EQ(g_globals.KindOf("b"), kKindInt);
-    EXPECT_EQ(g_globals.GetInt("b"), 0x85);
-    EXPECT_EQ(m_engine.m_locals.KindOf("b"), kKindNone);
+    EXPECT_EQ(Globals().KindOf("b"), kKindInt);
+    EXPECT_EQ(Globals().GetInt("b"), 0x85);
+    EXPECT_EQ(Locals().KindOf("b"), kKindNone);
 }
 
 TEST_F(JoystickStatements, ButtonThirtyOneMakesTheValueNegative) {
     m_host.buttons = 0x80000001u;
     RunStatement("joyGetKeyCode(b, 0);");
-    EXPECT_EQ(m_engine.m_locals.GetInt("b"), INT32_MIN + 1);
+    EXPECT_EQ(Locals().GetInt("b"), INT32_MIN + 1);
 }
 
 TEST_F(JoystickStatements, IdentifierIsTheTruncatedValueOfAnExpression) {
@@ -131,13 +107,11 @@ TEST_F(JoystickStatements, FailedReadGivesTheCodeAndNoButtons) {
     m_host.buttons = 0x85;  // filled by the host, but not to be trusted
     for (uint32_t code : {MMSYSERR_NODRIVER, MMSYSERR_INVALPARAM, JOYERR_UNPLUGGED}) {
         SCOPED_TRACE(code);
-        ResetInterpreter();
-        m_engine.m_locals.Clear();
         m_host.code = code;
         RunStatement("b = 9; joyGetKeyCode(b, 0);");
         EXPECT_EQ(RetValue(), static_cast<int32_t>(code));
-        EXPECT_EQ(m_engine.m_locals.KindOf("b"), kKindInt);
-        EXPECT_EQ(m_engine.m_locals.GetInt("b"), 0);
+        EXPECT_EQ(Locals().KindOf("b"), kKindInt);
+        EXPECT_EQ(Locals().GetInt("b"), 0);
     }
 }
 
@@ -148,7 +122,6 @@ TEST_F(JoystickStatements, RetValueIsWrittenBeforeTheVariable) {
     RunStatement("joyGetKeyCode(retValue, 0);");
     EXPECT_EQ(RetValue(), 0);
 
-    ResetInterpreter();
     m_host.code = JOYERR_NOERROR;
     m_host.buttons = 0x30;
     RunStatement("joyGetKeyCode(retValue, 0);");
@@ -160,33 +133,30 @@ TEST_F(JoystickStatements, NamesThatAreNotOperandsReceiveNothing) {
     m_host.code = JOYERR_UNPLUGGED;
     for (const char* statement : {"joyGetKeyCode(-b, 0);", "joyGetKeyCode((b), 0);", "joyGetKeyCode(, 0);"}) {
         SCOPED_TRACE(statement);
-        ResetInterpreter();
-        m_engine.m_locals.Clear();
         RunStatement(statement);
         EXPECT_EQ(RetValue(), static_cast<int32_t>(JOYERR_UNPLUGGED));
-        EXPECT_EQ(m_engine.m_locals.Size(), 0u);
-        EXPECT_EQ(g_globals.KindOf("b"), kKindNone);
-        EXPECT_EQ(g_globals.KindOf(""), kKindNone);
+        EXPECT_EQ(Locals().Size(), 0u);
+        EXPECT_EQ(Globals().KindOf("b"), kKindNone);
+        EXPECT_EQ(Globals().KindOf(""), kKindNone);
     }
 }
 
 TEST_F(JoystickStatements, ANumberAsTheNameIsStoredUnderThatText) {
     m_host.buttons = 0x4;
     RunStatement("joyGetKeyCode(3, 0); x = 3;");
-    EXPECT_EQ(m_engine.m_locals.GetInt("3"), 0x4);
-    EXPECT_EQ(m_engine.m_locals.GetInt("x"), 3) << "the text 3 still reads as the number";
+    EXPECT_EQ(Locals().GetInt("3"), 0x4);
+    EXPECT_EQ(Locals().GetInt("x"), 3) << "the text 3 still reads as the number";
 }
 
 TEST_F(JoystickStatements, TooFewArgumentsStopTheScript) {
     for (const char* statement : {"joyGetKeyCode(b);", "joyGetKeyCode();", "joyGetKeyCode(b, );"}) {
         SCOPED_TRACE(statement);
-        ResetInterpreter();
         m_host.askedIds.clear();
         try {
             Run("@main() {\n\n    " + std::string(statement) + "\n}\n");
             ADD_FAILURE() << "no fatal error";
-        } catch (const CScriptFatal& fatal) {
-            EXPECT_EQ(fatal.text, "joyGetPos の引数が必要です:  行数=3");
+        } catch (const CScriptError& error) {
+            EXPECT_EQ(error.Text(), "joyGetPos の引数が必要です:  行数=3");
         }
         EXPECT_TRUE(m_host.askedIds.empty());
     }
@@ -205,15 +175,13 @@ TEST_F(JoystickStatements, ScriptsTestCodesAndButtonBits) {
         "}\n";
     m_host.buttons = 0x5;
     Run(script);
-    EXPECT_EQ(m_engine.m_locals.GetInt("ok"), 1);
-    EXPECT_EQ(m_engine.m_locals.GetInt("bit2"), 1);
+    EXPECT_EQ(Locals().GetInt("ok"), 1);
+    EXPECT_EQ(Locals().GetInt("bit2"), 1);
 
-    ResetInterpreter();
-    m_engine.m_locals.Clear();
     m_host.code = JOYERR_UNPLUGGED;
     Run(script);
-    EXPECT_EQ(m_engine.m_locals.GetInt("ok"), 2);
-    EXPECT_EQ(m_engine.m_locals.GetInt("bit2"), 0);
+    EXPECT_EQ(Locals().GetInt("ok"), 2);
+    EXPECT_EQ(Locals().GetInt("bit2"), 0);
 }
 
 }  // namespace

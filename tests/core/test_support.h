@@ -1,13 +1,12 @@
 // test_support.h: helpers shared by the interpreter core tests.
 //
-// Scripts are run in-process: the text goes to a temporary file, the run
-// driver loads it, a capturing host collects what print and message write and
-// what wait asks for, and a reporter that throws turns a fatal script error
-// into an exception carrying the text the user would see, in UTF-8.
+// Scripts are run in-process: the text goes to a temporary file, a run
+// object loads and runs it, a capturing host collects what print and message
+// write and what wait asks for, and the error that ends a run comes back as
+// the text the user would see, in UTF-8.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,44 +14,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
-#include "exec/host.h"
-#include "model/varstore.h"
+#include "exec/run.h"
 #include "script/encoding.h"
-#include "script/driver.h"
 #include "script/fatal.h"
 
 namespace qptest {
 
-// A fatal script report, as UTF-8.
-struct CScriptError {
-    std::string text;
-};
-
-[[noreturn]] inline void ThrowScriptError(const std::string& utf8Text) { throw CScriptError{utf8Text}; }
-
-// Installs the throwing reporter for the lifetime of the guard.
-class CFatalCapture {
-public:
-    CFatalCapture() : m_previous(SetFatalReporter(&ThrowScriptError)) {}
-    ~CFatalCapture() { SetFatalReporter(m_previous); }
-    CFatalCapture(const CFatalCapture&) = delete;
-    CFatalCapture& operator=(const CFatalCapture&) = delete;
-
-private:
-    FatalReporter m_previous;
-};
-
-// The text of the report that `body` raises, or "" when it raises none.
+// The text of the error that `body` throws, in UTF-8, or "" when it throws none.
 inline std::string FatalTextOf(const std::function<void()>& body) {
-    CFatalCapture capture;
     try {
         body();
     } catch (const CScriptError& e) {
-        return e.text;
+        return e.Text();
     }
     return {};
 }
@@ -71,15 +50,6 @@ public:
 
     std::string m_out;
     std::vector<int32_t> m_waits;
-};
-
-// Installs a host for the lifetime of the guard.
-class CHostGuard {
-public:
-    explicit CHostGuard(CScriptHost& host) { SetScriptHost(&host); }
-    ~CHostGuard() { SetScriptHost(nullptr); }
-    CHostGuard(const CHostGuard&) = delete;
-    CHostGuard& operator=(const CHostGuard&) = delete;
 };
 
 // A file in the temporary directory that is removed with the object.
@@ -108,23 +78,25 @@ private:
 
 struct CRunResult {
     std::string out;    // what print and message wrote
-    std::string error;  // the fatal report in UTF-8, empty when the run ended normally
+    std::string error;  // the error report in UTF-8, empty when the run ended normally
     std::vector<int32_t> waits;
+    // The run itself, to look at its variables afterwards (main's frame is
+    // still on its stack), and the host it holds on to.
+    std::unique_ptr<CCaptureHost> host;
+    std::unique_ptr<CScriptRun> run;
 };
 
 // Runs the script file `path` the way the program does, on this thread.
 inline CRunResult RunScriptFile(const std::string& path, std::string_view args = "",
                                 EEncodingChoice encoding = EEncodingChoice::Auto) {
-    CCaptureHost host;
-    CHostGuard hostGuard(host);
     CRunResult result;
-    ResetInterpreter();
-    g_engine.m_sourcePath = path;
-    g_engine.m_args = std::string(args);
-    g_engine.m_encodingChoice = encoding;
-    result.error = FatalTextOf([] { RunScriptThread(g_engine); });
-    result.out = host.m_out;
-    result.waits = host.m_waits;
+    result.host = std::make_unique<CCaptureHost>();
+    result.run = std::make_unique<CScriptRun>();
+    result.run->SetHost(*result.host);
+    if (const std::optional<CScriptError> error = result.run->RunFile(path, std::string(args), encoding))
+        result.error = error->Text();
+    result.out = result.host->m_out;
+    result.waits = result.host->m_waits;
     return result;
 }
 
@@ -135,30 +107,18 @@ inline CRunResult RunScript(std::string_view script, std::string_view args = "",
     return RunScriptFile(file.Path(), args, encoding);
 }
 
-// Runs `body` on a thread with a large stack (deep recursion of script
-// calls needs more than a default thread stack) and waits for it.
-inline void RunOnLargeStack(const std::function<void()>& body, size_t stackBytes = size_t{1} << 30) {
-    struct CCall {
-        const std::function<void()>* body;
-        std::exception_ptr error;
-    } call{&body, nullptr};
-    auto entry = [](void* p) -> void* {
-        auto* c = static_cast<CCall*>(p);
+// Runs `body` on a new thread with the default stack and waits for it.
+inline void RunOnNewThread(const std::function<void()>& body) {
+    std::exception_ptr error;
+    std::thread thread([&] {
         try {
-            (*c->body)();
+            body();
         } catch (...) {
-            c->error = std::current_exception();
+            error = std::current_exception();
         }
-        return nullptr;
-    };
-    pthread_attr_t attributes;
-    ASSERT_EQ(pthread_attr_init(&attributes), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
-    pthread_t thread;
-    ASSERT_EQ(pthread_create(&thread, &attributes, entry, &call), 0);
-    pthread_attr_destroy(&attributes);
-    pthread_join(thread, nullptr);
-    if (call.error) std::rethrow_exception(call.error);
+    });
+    thread.join();
+    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace qptest

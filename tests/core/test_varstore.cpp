@@ -7,15 +7,17 @@
 #include <thread>
 
 #include "model/numconv.h"
-#include "model/varstore.h"
+#include "model/state.h"
 
 namespace {
 
-class VarStore : public testing::Test {
-protected:
-    void SetUp() override { g_globals.Clear(); }
-    void TearDown() override { g_globals.Clear(); }
-};
+class VarStore : public testing::Test {};
+
+// The kind of what `name` reaches in the run's scope.
+int32_t KindInScope(const CRunState& run, std::string_view name) {
+    const CVariable* v = run.FindVariable(name);
+    return v ? v->kind : kKindNone;
+}
 
 TEST_F(VarStore, KindFollowsTheLastStore) {
     CVarTable t;
@@ -51,64 +53,84 @@ TEST_F(VarStore, NamesAreExactByteStrings) {
 }
 
 TEST_F(VarStore, GlobalsWinOverLocalsForReadingAndWriting) {
-    CScriptEngine engine;
-    AssignInt(engine, "x", 1);  // no global yet: a local
-    EXPECT_EQ(engine.m_locals.KindOf("x"), kKindInt);
-    EXPECT_EQ(g_globals.KindOf("x"), kKindNone);
-    EXPECT_EQ(VariableKind(engine, "x"), kKindInt);
+    CRunState run;
+    run.PushFrame(0, 0);
+    CVarTable& globals = run.Globals();
+    const CVarTable& locals = run.Top().m_locals;
+    run.AssignInt("x", 1);  // no global yet: a local
+    EXPECT_EQ(locals.KindOf("x"), kKindInt);
+    EXPECT_EQ(globals.KindOf("x"), kKindNone);
+    EXPECT_EQ(KindInScope(run, "x"), kKindInt);
 
-    g_globals.SetReal("x", 9.5);
-    EXPECT_EQ(VariableKind(engine, "x"), kKindReal);
-    AssignInt(engine, "x", 7);  // reaches the global, turning it integer
-    EXPECT_EQ(g_globals.KindOf("x"), kKindInt);
-    EXPECT_EQ(g_globals.GetInt("x"), 7);
-    AssignReal(engine, "x", 0.25);
-    EXPECT_EQ(g_globals.GetReal("x"), 0.25);
-    EXPECT_EQ(engine.m_locals.GetInt("x"), 1);  // the local is left behind, unreachable
+    globals.SetReal("x", 9.5);
+    EXPECT_EQ(KindInScope(run, "x"), kKindReal);
+    run.AssignInt("x", 7);  // reaches the global, turning it integer
+    EXPECT_EQ(globals.KindOf("x"), kKindInt);
+    EXPECT_EQ(globals.GetInt("x"), 7);
+    run.AssignReal("x", 0.25);
+    EXPECT_EQ(globals.GetReal("x"), 0.25);
+    EXPECT_EQ(locals.GetInt("x"), 1);  // the local is left behind, unreachable
 
-    AssignReal(engine, "y", 3.0);
-    EXPECT_EQ(engine.m_locals.KindOf("y"), kKindReal);
-    EXPECT_EQ(VariableKind(engine, "nothing"), kKindNone);
+    run.AssignReal("y", 3.0);
+    EXPECT_EQ(locals.KindOf("y"), kKindReal);
+    EXPECT_EQ(KindInScope(run, "nothing"), kKindNone);
+
+    // A called function's frame sees the globals, not its caller's locals.
+    run.PushFrame(0, 0);
+    EXPECT_EQ(KindInScope(run, "x"), kKindReal);
+    EXPECT_EQ(KindInScope(run, "y"), kKindNone);
+    run.PopFrame();
+    EXPECT_EQ(KindInScope(run, "y"), kKindReal);
 }
 
 TEST_F(VarStore, SnapshotFollowsStoresOfTheTurtleNamesIntoTheGlobals) {
-    g_globals.SetInt("sys_pendown_flg", 1);
-    g_globals.SetReal("sys_step_size", 64.0);
-    g_globals.SetInt("sys_angle", -3);  // an integer store publishes its value too
-    CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+    CRunState run;
+    CVarTable& globals = run.Globals();
+    globals.SetInt("sys_pendown_flg", 1);
+    globals.SetReal("sys_step_size", 64.0);
+    globals.SetInt("sys_angle", -3);  // an integer store publishes its value too
+    CTurtleSnapshot::Values v = run.Turtle().Read();
     EXPECT_EQ(v.penDown, 1.0);
     EXPECT_EQ(v.stepSize, 64.0);
     EXPECT_EQ(v.angle, -3.0);
 
     // Locals and other tables never publish; nor do names that only look alike.
-    CScriptEngine engine;
-    engine.m_locals.SetReal("sys_step_size", 5.0);
+    run.PushFrame(0, 0);
+    run.Top().m_locals.SetReal("sys_step_size", 5.0);
     CVarTable other;
     other.SetReal("sys_angle", 5.0);
-    g_globals.SetReal("sys_angle ", 5.0);
-    g_globals.SetReal("Sys_angle", 5.0);
-    v = g_turtleSnapshot.Read();
+    globals.SetReal("sys_angle ", 5.0);
+    globals.SetReal("Sys_angle", 5.0);
+    v = run.Turtle().Read();
     EXPECT_EQ(v.stepSize, 64.0);
     EXPECT_EQ(v.angle, -3.0);
 
-    g_globals.Clear();
-    v = g_turtleSnapshot.Read();
+    // Nor does another run.
+    CRunState second;
+    second.Globals().SetReal("sys_angle", 5.0);
+    EXPECT_EQ(run.Turtle().Read().angle, -3.0);
+
+    globals.Clear();
+    v = run.Turtle().Read();
     EXPECT_EQ(v.penDown, 0.0);
     EXPECT_EQ(v.stepSize, 0.0);
     EXPECT_EQ(v.angle, 0.0);
 }
 
 // The canvas reads the snapshot on its own thread while the script thread
-// stores into g_globals, inserting new names as it goes. Run under the thread
-// sanitizer this must report nothing; every value read must be one written.
+// stores into the globals, inserting new names as it goes. Run under the
+// thread sanitizer this must report nothing; every value read must be one
+// written.
 TEST(TurtleSnapshotConcurrency, ReaderSeesOnlyStoredValuesWhileTheScriptWrites) {
-    g_globals.Clear();
+    CRunState run;
+    CVarTable& globals = run.Globals();
+    const CTurtleSnapshot& turtle = run.Turtle();
     constexpr int kStores = 20000;
     std::atomic<bool> done{false};
     std::atomic<int> badReads{0};
     std::thread canvas([&] {
         while (!done.load()) {
-            const CTurtleSnapshot::Values v = g_turtleSnapshot.Read();
+            const CTurtleSnapshot::Values v = turtle.Read();
             // Written values: pen 0 or 1, step i, angle -i, all whole numbers.
             if (v.penDown != 0.0 && v.penDown != 1.0) ++badReads;
             if (v.stepSize < 0.0 || v.stepSize > kStores || v.stepSize != static_cast<int>(v.stepSize)) ++badReads;
@@ -116,19 +138,18 @@ TEST(TurtleSnapshotConcurrency, ReaderSeesOnlyStoredValuesWhileTheScriptWrites) 
         }
     });
     for (int i = 0; i <= kStores; ++i) {
-        g_globals.SetInt("sys_pendown_flg", i % 2);
-        g_globals.SetReal("sys_step_size", i);
-        g_globals.SetReal("sys_angle", -i);
-        if (i % 100 == 0) g_globals.SetInt("filler" + std::to_string(i), i);  // table grows meanwhile
+        globals.SetInt("sys_pendown_flg", i % 2);
+        globals.SetReal("sys_step_size", i);
+        globals.SetReal("sys_angle", -i);
+        if (i % 100 == 0) globals.SetInt("filler" + std::to_string(i), i);  // table grows meanwhile
     }
     done = true;
     canvas.join();
     EXPECT_EQ(badReads.load(), 0);
-    const CTurtleSnapshot::Values last = g_turtleSnapshot.Read();
+    const CTurtleSnapshot::Values last = turtle.Read();
     EXPECT_EQ(last.penDown, 0.0);
     EXPECT_EQ(last.stepSize, kStores);
     EXPECT_EQ(last.angle, -kStores);
-    g_globals.Clear();
 }
 
 TEST(IntegerConversion, TruncatesTowardZeroAndMapsTheRestToTheSmallestInteger) {

@@ -1,5 +1,5 @@
 // streams.cpp: checked flushing of the standard streams.
-#include "script/streams.h"
+#include "app/streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "script/fatal.h"
+#include "app/report.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// driver.cpp: the run's entry points, the one place that orders the
+// interpreter's stages and the one place where a script error is caught.
+#include "exec/run.h"
+
+#include "expr/declarations.h"
+#include "script/messages.h"
+#include "script/source.h"
+
+void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
+    StripLineComments(bytes, encoding);
+    SetText(CPreparedText(std::move(bytes), encoding));
+    Functions().Build(Text());
+    DeclareGlobals(*this);
+}
+
+std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_view mainArgs,
+                                                ETextEncoding encoding) {
+    try {
+        Prepare(std::move(bytes), encoding);
+        RunMain(mainArgs);
+    } catch (CScriptError& error) {
+        return std::move(error);
+    }
+    return std::nullopt;
+}
+
+std::optional<CScriptError> CScriptRun::RunFile(const std::string& path, std::string_view mainArgs,
+                                                EEncodingChoice choice) {
+    std::string bytes;
+    if (!LoadSourceFile(path, bytes)) return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0};
+    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    return RunText(std::move(bytes), mainArgs, encoding);
+}

@@ -1,0 +1,56 @@
+// run.h: the run object, one script's run from its file to the end of main.
+//
+// CScriptRun is the top of the run object: to the shared state and the
+// evaluator it adds the host and the executor's scratch. Everything a run
+// needs lives in it, so a process may hold any number of runs, one after
+// another or side by side on different threads. A run is used once.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exec/host.h"
+#include "expr/evaluate.h"
+#include "script/codepage.h"
+#include "script/encoding.h"
+#include "script/fatal.h"
+
+class CScriptRun : public CEvaluator {
+public:
+    CScriptRun() = default;
+
+    CScriptHost& Host() { return *m_host; }
+    // The host must outlive the run; until one is set the standard host serves.
+    void SetHost(CScriptHost& host) { m_host = &host; }
+
+    // The entry points (driver.cpp). Each runs main of a script with the
+    // argument string `mainArgs` and returns when main returns, or with the
+    // error that ended the run. Exceptions of the host (a headless run's end)
+    // pass through. RunFile decides the file's encoding by `choice`; RunText
+    // takes text in the encoding it is given.
+    std::optional<CScriptError> RunFile(const std::string& path, std::string_view mainArgs,
+                                        EEncodingChoice choice = EEncodingChoice::Auto);
+    std::optional<CScriptError> RunText(std::string bytes, std::string_view mainArgs,
+                                        ETextEncoding encoding = ETextEncoding::Cp932);
+
+    // The stages the entry points go through; these throw CScriptError.
+    // Prepare strips the comments, builds the function table and declares
+    // the globals; RunMain calls main and runs until it returns.
+    void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
+    void RunMain(std::string_view mainArgs);
+
+    // The argument list of the built-in statement being run: one list for
+    // the whole run, reused by statement after statement.
+    std::vector<std::string_view>& StatementArgs() { return m_statementArgs; }
+
+    // The conversion message uses for code-page text, kept open for the run.
+    CCp932Converter& Converter() { return m_converter; }
+
+private:
+    CCp932Converter m_converter;
+    CScriptHost m_standardHost;
+    CScriptHost* m_host = &m_standardHost;
+    std::vector<std::string_view> m_statementArgs;
+};

@@ -1,0 +1,54 @@
+// statements.h: the built-in statements and the table they are found in.
+//
+// Every built-in statement has the same handler: it gets the run, whose top
+// frame is the function running the statement (its position already just
+// past the statement's ")"), and the statement's arguments, split at commas
+// and trimmed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CScriptRun;
+
+// A statement's argument list: the pieces of its argument text, as views
+// into the prepared text, which outlives every frame.
+using CArgs = std::vector<std::string_view>;
+using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
+
+// The handler of `keyword`, or null when it names no built-in statement. The
+// built-ins are tried before a script function of the same name.
+CStatementHandler FindBuiltinStatement(std::string_view keyword);
+
+// Control statements (control.cpp).
+void RunIf(CScriptRun& run, const CArgs& args);
+void RunElse(CScriptRun& run, const CArgs& args);
+void RunFor(CScriptRun& run, const CArgs& args);
+void RunWhile(CScriptRun& run, const CArgs& args);
+void RunBreak(CScriptRun& run, const CArgs& args);
+// Before every statement of a frame with an open loop: ends the pass when
+// the position has passed the innermost loop's "}".
+void CheckLoopEnd(CScriptRun& run);
+
+// Built-in commands (builtins.cpp).
+void RunPrint(CScriptRun& run, const CArgs& args);
+void RunMessage(CScriptRun& run, const CArgs& args);
+void RunWait(CScriptRun& run, const CArgs& args);
+void RunPenUp(CScriptRun& run, const CArgs& args);
+void RunPenDown(CScriptRun& run, const CArgs& args);
+void RunSetStepSize(CScriptRun& run, const CArgs& args);
+void RunAddAngle(CScriptRun& run, const CArgs& args);
+void RunPlim(CScriptRun& run, const CArgs& args);
+
+// Joystick statements (joystick.cpp).
+void RunJoyGetNumDevs(CScriptRun& run, const CArgs& args);
+void RunJoyGetKeyCode(CScriptRun& run, const CArgs& args);
+
+// print's number form: C's %g with six significant digits, exponent written
+// with a sign and at least three digits (1.23457e+006, 1e-005).
+std::string FormatPrintNumber(double value);
+
+// Deepest nesting of script function calls before the run is stopped.
+inline constexpr int32_t kMaxCallDepth = 100000;

@@ -1,0 +1,34 @@
+// frame.h: the record of one running script function.
+//
+// A call pushes a frame onto the run's frame stack and the end of the
+// function's body pops it; nothing of a call lives on the C++ stack, so the
+// depth of script recursion is bounded by the call-depth limit alone. The
+// position m_pos is nearly all the control state there is; the rest is the
+// function's locals, its open loops and the if/else flag, all private to one
+// call (a called function starts with its own).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "model/varstore.h"
+
+// Texts are views into the prepared text, which outlives every frame, so a
+// frame holds no copy of any statement's text however long it is.
+struct CLoopEntry {
+    int32_t open = 0;             // offset of the "{" opening the loop's block
+    int32_t close = 0;            // offset of its matching "}"
+    std::string_view condition;   // re-tested at the end of every pass
+    std::string_view step;        // the for statement's step; empty for while
+};
+
+struct CFrame {
+    int32_t m_pos = 0;  // next statement; also the position errors report
+    int32_t m_end = 0;  // the "}" closing the function's body
+    CVarTable m_locals;
+    std::vector<CLoopEntry> m_loops;
+    // One flag for the whole function, not one per if: the last if or else
+    // executed leaves its value for the next else.
+    bool m_branchTaken = false;
+};
