@@ -19,6 +19,24 @@ std::optional<int64_t> ParseCount(std::string_view text, int64_t largest) {
     return value;
 }
 
+// A word as an error message quotes it: control bytes, a line feed above
+// all, are written as \xNN, so that the message stays one line and a word
+// cannot send escape sequences to the terminal.
+std::string ShownWord(std::string_view word) {
+    std::string shown;
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 0xF];
+    }
+    return shown;
+}
+
 std::optional<int32_t> ParseSpeed(std::string_view text) {
     if (text == "max") return kFullSpeed;
     std::optional<int64_t> factor = ParseCount(text, kMaxSpeed);
@@ -98,7 +116,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             std::optional<int64_t> count = ParseCount(*value, kMaxTicks);
             if (!count) {
                 return Failure("option --ticks needs a whole number from 1 to 2147483647, not '" +
-                               std::string(*value) + "'");
+                               ShownWord(*value) + "'");
             }
             result.m_ticks = *count;
             continue;
@@ -108,7 +126,7 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             std::optional<int32_t> speed = value ? ParseSpeed(*value) : std::nullopt;
             if (!speed) {
                 return Failure("option --speed needs a whole number from 1 to 1000 or 'max', not '" +
-                               std::string(value.value_or("")) + "'");
+                               ShownWord(value.value_or("")) + "'");
             }
             result.m_speed = *speed;
             continue;
@@ -124,13 +142,13 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
             if (!value) return Failure("option --encoding needs auto, cp932 or utf-8");
             std::optional<EEncodingChoice> choice = ParseEncodingName(*value);
             if (!choice) {
-                return Failure("option --encoding needs auto, cp932 or utf-8, not '" + std::string(*value) +
+                return Failure("option --encoding needs auto, cp932 or utf-8, not '" + ShownWord(*value) +
                                "'");
             }
             result.m_encoding = *choice;
             continue;
         }
-        return Failure("unknown option '" + std::string(word) + "'");
+        return Failure("unknown option '" + ShownWord(word) + "'");
     }
 
     // The real-time window runs until the user closes it; a step count means

@@ -11,8 +11,9 @@
 #include "app/worker.h"
 #include "exec/run.h"
 
-CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
-    : m_turtle(turtle), m_stepLimit(stepLimit) {}
+CHeadlessHost::CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit, int32_t canvasWidth,
+                             int32_t canvasHeight)
+    : m_turtle(turtle), m_stepLimit(stepLimit), m_canvas(canvasWidth, canvasHeight) {}
 
 namespace {
 // The same bits, not merely equal values: only then is the next step sure to

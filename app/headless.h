@@ -31,7 +31,10 @@ class CHeadlessHost : public CProgramHost {
 public:
     // `turtle`: the run's turtle values, which every step reads.
     // `stepLimit`: the number of turtle steps the run lasts; -1 for no limit.
-    explicit CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit = -1);
+    // The canvas has the window's size unless a caller that wants no picture
+    // of that size (the fuzzer, which makes one run per input) asks for less.
+    explicit CHeadlessHost(const CTurtleSnapshot& turtle, int64_t stepLimit = -1,
+                           int32_t canvasWidth = kCanvasWidth, int32_t canvasHeight = kCanvasHeight);
 
     // Advances the virtual clock by max(ms, 0) and takes the turtle steps that
     // fall due; throws CHeadlessRunOver right after the last allowed step.

@@ -108,6 +108,7 @@ void CheckLoopEnd(CScriptRun& run) {
     CFrame& frame = run.Top();
     const CLoopEntry& top = frame.m_loops.back();
     if (frame.m_pos <= top.close) return;
+    run.SpendStatement();
     if (!TruncatedTrue(ValueOf(run, top.condition))) {
         LeaveLoop(frame);
         return;

@@ -91,6 +91,7 @@ void RunKeywordStatement(CScriptRun& run, int32_t paren) {
 
 // One statement at the top frame's position, which holds no filler byte.
 void RunStatement(CScriptRun& run) {
+    run.SpendStatement();
     const std::string_view text = run.Text();
     const size_t at = FindEqualsOrParen(text, static_cast<size_t>(run.Top().m_pos));
     if (at == npos) run.Fail(kMsgSyntax);

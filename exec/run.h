@@ -6,6 +6,7 @@
 // another or side by side on different threads. A run is used once.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@
 #include "script/codepage.h"
 #include "script/encoding.h"
 #include "script/fatal.h"
+
+// Thrown when a run has executed as many statements as its budget allows;
+// like a host's exception it passes through the entry points to the caller,
+// who knows why it set a budget. The run ends where it stands.
+struct CStatementBudgetSpent {};
 
 class CScriptRun : public CEvaluator {
 public:
@@ -41,6 +47,15 @@ public:
     void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
     void RunMain(std::string_view mainArgs);
 
+    // Bounds the run to `statements` executed statements, a loop's test at
+    // the end of a pass counting as one, so that a run whose script never
+    // ends (a fuzzer's input) ends anyway. Without a budget there is no limit.
+    void SetStatementBudget(int64_t statements) { m_statementsLeft = statements; }
+    // Called once per statement and per loop test.
+    void SpendStatement() {
+        if (m_statementsLeft >= 0 && m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
+    }
+
     // The argument list of the built-in statement being run: one list for
     // the whole run, reused by statement after statement.
     std::vector<std::string_view>& StatementArgs() { return m_statementArgs; }
@@ -53,4 +68,5 @@ private:
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
     std::vector<std::string_view> m_statementArgs;
+    int64_t m_statementsLeft = -1;  // -1: no budget
 };

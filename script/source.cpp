@@ -2,34 +2,72 @@
 #include "script/source.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "script/scan.h"
 
+namespace {
+
+// Offsets into the text are signed 32-bit, so the longest script that can be
+// addressed is one byte short of 2 GiB. A larger file, or a stream that
+// delivers more, is refused as unreadable once it passes that size.
+constexpr int64_t kMaxSourceBytes = INT32_MAX;
+
+// Opens without waiting: a FIFO that nobody writes to opens at once (and then
+// reads as empty) instead of blocking the program for ever. Reads block again
+// afterwards, so a writer that takes its time is waited for.
+int OpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Reads everything, keeping the bytes before the first NUL. The rest is only
+// counted, so an endless stream of zeros (/dev/zero) costs no memory and ends
+// at the size limit. False when the size limit is passed.
+bool ReadUpToNul(int fd, std::string& bytes) {
+    char buffer[65536];
+    int64_t total = 0;
+    bool cut = false;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return true;  // a read error after opening ends the text there
+        total += n;
+        if (total > kMaxSourceBytes) return false;
+        if (cut) continue;
+        const void* nul = std::memchr(buffer, '\0', static_cast<size_t>(n));
+        const size_t keep = nul ? static_cast<size_t>(static_cast<const char*>(nul) - buffer) : static_cast<size_t>(n);
+        bytes.append(buffer, keep);
+        cut = nul != nullptr;
+    }
+}
+
+}  // namespace
+
 bool LoadSourceFile(const std::string& path, std::string& out) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenForReading(path);
     if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
+    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    const bool regular = ok && S_ISREG(info.st_mode);
+    // A regular file says its size: a too large one is refused unread.
+    if (regular && info.st_size > kMaxSourceBytes) ok = false;
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;  // a read error after opening ends the text there
-        bytes.append(buffer, static_cast<size_t>(n));
-    }
+    if (ok && regular) bytes.reserve(static_cast<size_t>(info.st_size));
+    ok = ok && ReadUpToNul(fd, bytes);
     ::close(fd);
-    // The text ends at the first NUL byte.
-    size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) bytes.resize(nul);
-    out = std::move(bytes);
-    return true;
+    if (ok) out = std::move(bytes);
+    return ok;
 }
 
 // One forward pass. Removing a comment leaves everything before it as it was,

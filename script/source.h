@@ -6,7 +6,10 @@
 #include "script/encoding.h"
 
 // The whole file as bytes, cut at the first NUL. False when the file cannot be
-// opened for reading (missing, a directory, no permission).
+// opened for reading (missing, a directory, no permission) or is 2 GiB or
+// larger, which offsets cannot address; a stream (a pipe, a device) counts
+// as that large as soon as it has delivered that many bytes. A FIFO without
+// a writer reads as empty.
 bool LoadSourceFile(const std::string& path, std::string& out);
 
 // Removes every `//` comment outside double quotes, keeping its line feed;

@@ -116,7 +116,11 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"EncodingUnknown", {"--encoding", "sjis", "s.txt"}, "'sjis'"},
                     CErrorCase{"EncodingNamesAreExact", {"--encoding=UTF-8"}, "'UTF-8'"},
                     CErrorCase{"EncodingEmpty", {"--encoding="}, "''"},
-                    CErrorCase{"EncodingMissing", {"--encoding"}, "--encoding"}),
+                    CErrorCase{"EncodingMissing", {"--encoding"}, "--encoding"},
+                    // Control bytes in a quoted word are shown, not sent: the
+                    // line stays one line (a fuzzer's finding).
+                    CErrorCase{"OptionWithLineFeeds", {"--\n\n"}, "'--\\x0A\\x0A'"},
+                    CErrorCase{"TicksWithEscape", {"--ticks=\x1B[2J"}, "'\\x1B[2J'"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {

@@ -1,6 +1,10 @@
 // End-to-end tests: the program run headless on small scripts, with its
 // standard output, standard error and exit code compared exactly.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <cstdint>
 #include <filesystem>
@@ -975,6 +979,59 @@ TEST(LostOutput, IsAnErrorWithAMessage) {
 }
 
 // ---------------------------------------------------------------------------
+// Script paths that are not ordinary files
+
+// Offsets into a script are signed 32-bit: from 2 GiB on, a script is refused
+// as unreadable, a regular file by its size and a stream once it has
+// delivered that much. /dev/zero is such a stream; its zeros are counted, not
+// kept.
+TEST(HeadlessLimits, TwoGiBOrMoreIsUnreadable) {
+    CTempDir dir;
+    dir.Write("big.txt", "@main(){}");
+    std::filesystem::resize_file(dir.File("big.txt"), std::uintmax_t{1} << 31);  // sparse
+    for (const char* path : {"big.txt", "/dev/zero"}) {
+        const CProcessResult run = RunQuillpath({"--headless", path}, dir.Path());
+        ASSERT_FALSE(run.timedOut) << path;
+        EXPECT_EQ(run.err, "ソースファイルが読み込めません\n") << path;
+        EXPECT_EQ(run.exitCode, 1) << path;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_LT(run.maxRssKb, 64 * 1024) << path << ": peak resident memory in KiB";
+#endif
+    }
+}
+
+// A FIFO nobody writes to does not keep the program waiting: it reads as an
+// empty script.
+TEST(HeadlessLimits, FifoWithoutWriterIsAnEmptyScript) {
+    CTempDir dir;
+    ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+    const CProcessResult run = RunQuillpath({"--headless", "fifo"}, dir.Path(), 10);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.err, "文法が間違っています「main」:  行数=1\n");
+    EXPECT_EQ(run.exitCode, 1);
+}
+
+// A long script of assignments runs in time proportional to its length: a
+// statement looks no further than its own "=" or "(" (it once looked for the
+// next "(" first, to the end of the script, which made 100 MB of assignments
+// run for hours). 16 MB take about two seconds; the quadratic search took
+// minutes.
+TEST(HeadlessLimits, LongScriptOfAssignmentsRunsInLinearTime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a timing bound; measured in the plain build";
+#endif
+    std::string script = "@main() {\n";
+    while (script.size() < 16 * 1024 * 1024) script += "  x = x + 1;\n";
+    script += "  print(x);\n}\n";
+    CTempDir dir;
+    dir.Write("s.txt", script);
+    const CProcessResult run = RunQuillpath({"--headless", "s.txt"}, dir.Path(), 30);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.out, "1.29056e+006\n");  // 1,290,555 assignments
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// ---------------------------------------------------------------------------
 // Memory of a deep recursion over a large script
 
 TEST(HeadlessMemory, DeepRecursionOverLargeScriptStaysSmall) {
@@ -1001,13 +1058,13 @@ TEST(HeadlessMemory, RunningOutOfMemoryEndsTheRunWithExitCodeOne) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "sanitizer builds reserve more address space than any limit here";
 #endif
-    // A script file of 4 GiB (sparse: it costs no disk), which has to be read
-    // whole, under the smallest of a few address-space limits that lets a
-    // small script run.
+    // The largest script file that can be read, one byte short of 2 GiB
+    // (sparse: it costs no disk), under the smallest of a few address-space
+    // limits that lets a small script run: its buffer does not fit.
     CTempDir dir;
     dir.Write("small.txt", "@main() {\n  message(ran);\n}\n");
     dir.Write("huge.txt", "");
-    std::filesystem::resize_file(dir.File("huge.txt"), uintmax_t{4} << 30);
+    std::filesystem::resize_file(dir.File("huge.txt"), (uintmax_t{1} << 31) - 1);
     auto runLimited = [&](int megabytes, const std::string& script) {
         const std::string shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" --headless \"$1\"";
         return RunProcess("/bin/sh", {"-c", shell, QP_BINARY, script}, dir.Path());

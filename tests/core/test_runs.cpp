@@ -68,4 +68,39 @@ TEST(Runs, ManyScriptsOneAfterAnotherShareNothing) {
     }
 }
 
+// A budget counts statements and the test at the end of each loop pass:
+// an empty endless loop ends too, and a run within its budget is untouched.
+TEST(Runs, StatementBudgetEndsEndlessRuns) {
+    const struct {
+        const char* script;
+        int64_t statements;  // what the run needs, to the last statement
+    } cases[] = {
+        {"@main(){ print(1); print(2); }", 2},
+        {"@main(){ i = 0; while(i < 3) { i = i + 1; } }", 8},  // 1 + while + 3 passes of 1 + 3 tests
+        {"@f(){ print(1); }@main(){ f(); f(); }", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        for (const int64_t budget : {c.statements, c.statements - 1}) {
+            qptest::CCaptureHost host;
+            CScriptRun run;
+            run.SetHost(host);
+            run.SetStatementBudget(budget);
+            bool spent = false;
+            try {
+                EXPECT_FALSE(run.RunText(c.script, "").has_value());
+            } catch (const CStatementBudgetSpent&) {
+                spent = true;
+            }
+            EXPECT_EQ(spent, budget < c.statements) << "budget " << budget;
+        }
+    }
+    for (const char* endless : {"@main(){ while(1) { } }", "@f(){ f(); }@main(){ f(); }",
+                                "@main(){ for(i = 0, 1, i = i + 1) { x = i; } }"}) {
+        CScriptRun run;
+        run.SetStatementBudget(1000);
+        EXPECT_THROW((void)run.RunText(endless, ""), CStatementBudgetSpent) << endless;
+    }
+}
+
 }  // namespace

@@ -1,8 +1,16 @@
 // Tests of reading a script file and removing its comments.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "script/source.h"
 #include "test_support.h"
@@ -43,6 +51,64 @@ TEST(LoadSourceFile, FailsOnAMissingFileAndOnADirectory) {
     std::string text;
     EXPECT_FALSE(LoadSourceFile("/nonexistent/quillpath/script.txt", text));
     EXPECT_FALSE(LoadSourceFile(std::filesystem::temp_directory_path().string(), text));
+}
+
+// Offsets are signed 32-bit: a file of 2 GiB is refused by its size, before
+// a byte is read (the file is sparse, so making it costs nothing).
+TEST(LoadSourceFile, RefusesAFileOfTwoGiBUnread) {
+    qptest::CTempFile file("@main(){}");
+    std::filesystem::resize_file(file.Path(), std::uintmax_t{1} << 31);
+    std::string text = "untouched";
+    EXPECT_FALSE(LoadSourceFile(file.Path(), text));
+    EXPECT_EQ(text, "untouched");
+}
+
+// An endless stream ends at the size limit; past its first NUL nothing is
+// kept, so it costs no memory on the way.
+TEST(LoadSourceFile, RefusesAnEndlessStream) {
+    std::string text;
+    EXPECT_FALSE(LoadSourceFile("/dev/zero", text));
+}
+
+class CFifo {
+public:
+    CFifo() : m_path(std::filesystem::temp_directory_path() /
+                     ("quillpath_fifo_" + std::to_string(::getpid()))) {
+        EXPECT_EQ(::mkfifo(m_path.c_str(), 0600), 0);
+    }
+    ~CFifo() { std::filesystem::remove(m_path); }
+    std::string Path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// Opening a FIFO waits for nobody: without a writer it reads as empty.
+TEST(LoadSourceFile, FifoWithoutWriterReadsAsEmpty) {
+    CFifo fifo;
+    std::string text = "stale";
+    EXPECT_TRUE(LoadSourceFile(fifo.Path(), text));
+    EXPECT_EQ(text, "");
+}
+
+// A writer that is already there is read to its end, however slowly it writes.
+TEST(LoadSourceFile, FifoIsReadUntilItsWriterCloses) {
+    CFifo fifo;
+    std::thread writer([&] {
+        const int fd = ::open(fifo.Path().c_str(), O_WRONLY);  // waits for the reader
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::write(fd, "@main(){", 8), 8);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(::write(fd, "}\n", 2), 2);
+        ::close(fd);
+    });
+    // The writer's open counts it as a writer before it waits for a reader;
+    // give it the time to get there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::string text;
+    EXPECT_TRUE(LoadSourceFile(fifo.Path(), text));
+    writer.join();
+    EXPECT_EQ(text, "@main(){}\n");
 }
 
 TEST(StripLineComments, TableOfCases) {
