@@ -40,10 +40,10 @@ bool IsSixDigitTie(double value) {
 
 std::string FormatPrintNumber(double value) {
     if (!std::isfinite(value)) return NonFiniteText(value);
-    // The C library here rounds a tie to even, the program's original run
-    // time rounded it away from zero: 123456.5 prints as 123457. Moving a tie
-    // by the smallest step away from zero rounds it the old way and changes
-    // no other digit.
+    // print rounds an exact tie at the sixth digit away from zero, and
+    // scripts' printed results depend on it (123456.5 prints as 123457); the C
+    // library here rounds a tie to even. Moving a tie by the smallest step
+    // away from zero gives the away-from-zero digit and changes no other.
     if (IsSixDigitTie(value)) value = std::nextafter(value, std::copysign(INFINITY, value));
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%g", value);

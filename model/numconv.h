@@ -2,8 +2,9 @@
 //
 // Wherever a value is used as an integer it is truncated toward zero to a
 // signed 32-bit integer. Values outside that range and NaN give INT32_MIN,
-// which is what the original platform's conversion instruction produces; the
-// check comes first so the conversion itself never has undefined behaviour.
+// the one defined result scripts see for them (a NaN wait counts as none,
+// an out-of-range pen value reads as down); the check comes first so the
+// conversion itself never has undefined behaviour.
 #pragma once
 
 #include <cstdint>
