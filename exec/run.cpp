@@ -1,20 +1,18 @@
 // run.cpp: the executor: statements, calls and the frame stack.
 //
-// There is no parse tree. Each time the position reaches a statement, its
-// text is searched again: the first "=" before the first "(" makes it an
-// assignment, otherwise the text up to the "(" is a keyword or the name of a
-// script function to call. A call pushes a frame and the loop simply goes on
+// There is no parse tree. Each time the position reaches a statement, the
+// decoder tells what it is: an assignment, a built-in or a call of a script
+// function. A call pushes a frame and the loop simply goes on
 // in it; the end of a body pops the frame and the caller goes on where it
 // stood, so script recursion never recurses in C++.
 #include "exec/run.h"
 
+#include "exec/decode.h"
 #include "exec/statements.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
 namespace {
-
-constexpr size_t npos = std::string_view::npos;
 
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in. Piece i of
@@ -49,54 +47,32 @@ inline bool IsStatementFiller(char b) {
     return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
 }
 
-// Offset of the first "=" or "(" at or after `from`, or npos. Only which of
-// the two comes first matters, so the search stops at either: a statement
-// costs its own length, not that of the rest of the text.
-size_t FindEqualsOrParen(std::string_view text, size_t from) {
-    for (size_t i = from; i < text.size(); ++i)
-        if (text[i] == '=' || text[i] == '(') return i;
-    return npos;
-}
-
-void RunAssignment(CScriptRun& run, int32_t equals) {
-    const std::string_view text = run.Text();
-    CFrame& frame = run.Top();
-    const int32_t r = ScanFind(run.Text(), ";", equals, kQuoteList, kQuoteList, 0);
-    if (r < 0) run.FailAt(kMsgNoSemicolon, equals);
-    const int32_t semicolon = equals + r;
-    const std::string_view target = TrimView(text.substr(frame.m_pos, equals - frame.m_pos));
-    const std::string_view expression = TrimView(text.substr(equals + 1, semicolon - equals - 1));
+void RunAssignment(CScriptRun& run, const CStatementShape& shape) {
     // The position still points at the statement while the expression is evaluated.
-    run.AssignExpression(target, expression);
-    frame.m_pos = semicolon + 1;
+    run.AssignExpression(shape.target, shape.expression);
+    run.Top().m_pos = shape.next;
 }
 
-void RunKeywordStatement(CScriptRun& run, int32_t paren) {
-    const std::string_view text = run.Text();
-    CFrame& frame = run.Top();
-    int32_t close = -1;
-    if (FindMatchingClose(run.Text(), "(", ")", frame.m_pos, &close) < 0) run.FailAt(kMsgNoCloseParen, paren);
-    const std::string_view keyword = TrimView(text.substr(frame.m_pos, paren - frame.m_pos));
-    const std::string_view argText = text.substr(paren + 1, close - paren - 1);
-    frame.m_pos = close + 1;
-    if (const CStatementHandler handler = FindBuiltinStatement(keyword)) {
+void RunKeywordStatement(CScriptRun& run, const CStatementShape& shape) {
+    run.Top().m_pos = shape.next;
+    if (shape.kind == EStatementKind::Builtin) {
         CArgs& args = run.StatementArgs();
-        SplitByComma(argText, args);
-        handler(run, args);
+        SplitByComma(shape.argText, args);
+        HandlerOf(shape.builtin)(run, args);
     } else {
         // The called function reads its arguments from the text itself.
-        CallScriptFunction(run, keyword, argText);
+        CallScriptFunction(run, shape.keyword, shape.argText);
     }
 }
 
 // One statement at the top frame's position, which holds no filler byte.
 void RunStatement(CScriptRun& run) {
     run.SpendStatement();
-    const std::string_view text = run.Text();
-    const size_t at = FindEqualsOrParen(text, static_cast<size_t>(run.Top().m_pos));
-    if (at == npos) run.Fail(kMsgSyntax);
-    if (text[at] == '=') RunAssignment(run, static_cast<int32_t>(at));
-    else RunKeywordStatement(run, static_cast<int32_t>(at));
+    CStatementShape shape;
+    CDecodeFault fault;
+    if (!DecodeStatement(run.Text(), run.Top().m_pos, shape, fault)) run.FailAt(fault.message, fault.offset);
+    if (shape.kind == EStatementKind::Assignment) RunAssignment(run, shape);
+    else RunKeywordStatement(run, shape);
 }
 
 // Runs statements until the frame at the current depth reaches the end of

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/decode.h"
+
 class CScriptRun;
 
 // A statement's argument list: the pieces of its argument text, as views
@@ -18,9 +20,8 @@ class CScriptRun;
 using CArgs = std::vector<std::string_view>;
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
-// The handler of `keyword`, or null when it names no built-in statement. The
-// built-ins are tried before a script function of the same name.
-CStatementHandler FindBuiltinStatement(std::string_view keyword);
+// The handler of a built-in statement.
+CStatementHandler HandlerOf(EBuiltin builtin);
 
 // Control statements (control.cpp).
 void RunIf(CScriptRun& run, const CArgs& args);

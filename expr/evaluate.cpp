@@ -124,6 +124,19 @@ CValue CEvaluator::Evaluate(std::string_view expression) {
     return {kind, stack.back()};
 }
 
+std::string_view ExpressionFault(const CTextView& expression) {
+    int32_t depth = 1;  // the bottom 0.0
+    for (std::string_view t : ToPostfix(expression)) {
+        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
+            ++depth;
+            continue;
+        }
+        if (--depth == 0) return kMsgUnary;
+        if (OperatorOf(t) == COp::Unknown) return kMsgBadExpression;
+    }
+    return {};
+}
+
 void CEvaluator::AssignExpression(std::string_view name, std::string_view expression) {
     const CValue v = Evaluate(expression);
     if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));

@@ -20,6 +20,12 @@ struct CValue {
     double value = 0.0;
 };
 
+// The fault that evaluating `expression` meets whatever the variables hold,
+// unless a division by zero stops it first: the fixed message (CP932) that a
+// run reports, or an empty view when there is none. The stack's depth at
+// every step depends on the tokens alone, so this needs no run.
+std::string_view ExpressionFault(const CTextView& expression);
+
 class CEvaluator : public CRunState {
 public:
     // The value of an infix expression; faults are reported at the top

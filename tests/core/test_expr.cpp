@@ -10,6 +10,7 @@
 #include "expr/evaluate.h"
 #include "expr/operand.h"
 #include "expr/tokens.h"
+#include "script/codepage.h"
 #include "script/messages.h"
 #include "test_support.h"
 
@@ -279,7 +280,11 @@ TEST_F(Expressions, FaultsReportTheFramePosition) {
     for (const auto& c : cases) {
         EXPECT_EQ(qptest::FatalTextOf([&] { m_run.Evaluate(c.expression); }), qptest::Report(c.message, 3))
             << c.expression;
+        // Every fault but the division by zero is known without evaluating.
+        const std::string foreseen = Cp932ToUtf8(ExpressionFault({c.expression, ETextEncoding::Cp932}));
+        EXPECT_EQ(foreseen, c.message == "0 除算が行われました" ? "" : c.message) << c.expression;
     }
+    EXPECT_EQ(ExpressionFault({"2 * -3", ETextEncoding::Cp932}), "");
     // Without a text or a frame the report is on line 1.
     CEvaluator fresh;
     EXPECT_EQ(qptest::FatalTextOf([&] { fresh.Evaluate("1 / 0"); }), qptest::Report("0 除算が行われました", 1));

@@ -1,0 +1,82 @@
+// decode.cpp: the statement decoder.
+#include "exec/decode.h"
+
+#include <array>
+
+#include "script/messages.h"
+#include "script/scan.h"
+
+namespace {
+
+constexpr size_t npos = std::string_view::npos;
+
+constexpr std::array<std::string_view, kBuiltinCount> kKeywords = {
+    "print", "message", "if", "else", "for", "while", "break", "wait", "penUp", "penDown",
+    "setStepSize", "addAngle", "joyGetNumDevs", "joyGetKeyCode", "plim",
+};
+
+bool Fault(CDecodeFault& fault, std::string_view message, int32_t offset) {
+    fault = {message, offset};
+    return false;
+}
+
+// Offset of the first "=" or "(" at or after `from`, or npos. Only which of
+// the two comes first matters, so the search stops at either: a statement
+// costs its own length, not that of the rest of the text. Quotes mean
+// nothing to this search.
+size_t FindEqualsOrParen(std::string_view text, size_t from) {
+    for (size_t i = from; i < text.size(); ++i)
+        if (text[i] == '=' || text[i] == '(') return i;
+    return npos;
+}
+
+// name = expression; the expression runs to the next ";" outside quotes,
+// however many lines that takes.
+bool DecodeAssignment(const CTextView& text, CStatementShape& shape, CDecodeFault& fault) {
+    const std::string_view bytes = text.m_bytes;
+    const int32_t equals = shape.delimiter;
+    const int32_t r = ScanFind(text, ";", equals, kQuoteList, kQuoteList, 0);
+    if (r < 0) return Fault(fault, kMsgNoSemicolon, equals);
+    const int32_t semicolon = equals + r;
+    shape.kind = EStatementKind::Assignment;
+    shape.target = TrimView(bytes.substr(shape.start, equals - shape.start));
+    shape.expression = TrimView(bytes.substr(equals + 1, semicolon - equals - 1));
+    shape.next = semicolon + 1;
+    return true;
+}
+
+// keyword(arguments): the ")" is the one balancing the first "(" outside
+// quotes, searched from the statement's start.
+bool DecodeKeywordStatement(const CTextView& text, CStatementShape& shape, CDecodeFault& fault) {
+    const std::string_view bytes = text.m_bytes;
+    const int32_t paren = shape.delimiter;
+    int32_t close = -1;
+    if (FindMatchingClose(text, "(", ")", shape.start, &close) < 0) return Fault(fault, kMsgNoCloseParen, paren);
+    shape.keyword = TrimView(bytes.substr(shape.start, paren - shape.start));
+    shape.argText = bytes.substr(paren + 1, close - paren - 1);
+    shape.next = close + 1;
+    const std::optional<EBuiltin> builtin = BuiltinOfKeyword(shape.keyword);
+    shape.kind = builtin ? EStatementKind::Builtin : EStatementKind::Call;
+    if (builtin) shape.builtin = *builtin;
+    return true;
+}
+
+}  // namespace
+
+std::optional<EBuiltin> BuiltinOfKeyword(std::string_view keyword) {
+    for (size_t i = 0; i < kKeywords.size(); ++i)
+        if (kKeywords[i] == keyword) return static_cast<EBuiltin>(i);
+    return std::nullopt;
+}
+
+std::string_view KeywordOf(EBuiltin builtin) { return kKeywords[static_cast<size_t>(builtin)]; }
+
+bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape, CDecodeFault& fault) {
+    const size_t at = FindEqualsOrParen(text.m_bytes, static_cast<size_t>(pos));
+    if (at == npos) return Fault(fault, kMsgSyntax, pos);
+    shape = {};
+    shape.start = pos;
+    shape.delimiter = static_cast<int32_t>(at);
+    if (text.m_bytes[at] == '=') return DecodeAssignment(text, shape, fault);
+    return DecodeKeywordStatement(text, shape, fault);
+}

@@ -1,0 +1,57 @@
+// decode.h: what a statement is, worked out from its text alone.
+//
+// A statement is found by its first "=" or "(": an "=" first makes it an
+// assignment, a "(" first a keyword statement, whose keyword names a
+// built-in or a script function. Everything decoding finds depends only on
+// the prepared text and the offset where the statement starts, never on the
+// run's state, so the executor may remember it and the checker may use it
+// without running anything. The decoder makes the same searches in the same
+// order as every run always has, and fails with the message and offset that
+// a run reports when it reaches the statement.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "script/encoding.h"
+
+enum class EStatementKind : uint8_t { Assignment, Builtin, Call };
+
+// The built-in statements, in the order their keywords are tried. A keyword
+// is compared whole, so the order decides nothing today; it stays fixed so
+// that it never silently does.
+enum class EBuiltin : uint8_t {
+    Print, Message, If, Else, For, While, Break, Wait, PenUp, PenDown,
+    SetStepSize, AddAngle, JoyGetNumDevs, JoyGetKeyCode, Plim,
+};
+inline constexpr int32_t kBuiltinCount = 15;
+
+// The built-in that `keyword` names, if any; built-ins are tried before a
+// script function of the same name.
+std::optional<EBuiltin> BuiltinOfKeyword(std::string_view keyword);
+std::string_view KeywordOf(EBuiltin builtin);
+
+// The views point into the text the statement was decoded from.
+struct CStatementShape {
+    EStatementKind kind = EStatementKind::Assignment;
+    int32_t start = 0;      // the statement's first byte
+    int32_t delimiter = 0;  // its "=" (assignment) or "(" (keyword statement)
+    int32_t next = 0;       // just past its ";" or its ")": where the run goes on
+    std::string_view target;      // assignment: the name, trimmed
+    std::string_view expression;  // assignment: the expression, trimmed
+    std::string_view keyword;     // keyword statement: the text before "(", trimmed
+    std::string_view argText;     // keyword statement: between "(" and ")", as written
+    EBuiltin builtin = EBuiltin::Print;  // kind Builtin only
+};
+
+// Why a statement cannot run: a fixed message (CP932) and the offset whose
+// line the report gives.
+struct CDecodeFault {
+    std::string_view message;
+    int32_t offset = 0;
+};
+
+// Decodes the statement starting at `pos`, which holds no filler byte. On
+// failure returns false and describes the fault instead.
+bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape, CDecodeFault& fault);
