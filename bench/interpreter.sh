@@ -6,7 +6,11 @@
 # 1. A counting loop of one million passes (for, one assignment), headless.
 # 2. A recursion 10,000 calls deep over a script of about 110 KB: every call
 #    frame shares the one prepared text, so the peak memory stays small.
-# Both run with --headless, so the figures do not depend on a display.
+# 3. A call in a script of about 190 KB against the same call in a small
+#    script: 500,000 calls of a one-line function, then the same script
+#    followed by 2,800 functions that never run. The cost of a call must not
+#    depend on how much script there is; the ratio of the two times shows it.
+# All run with --headless, so the figures do not depend on a display.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -51,3 +55,32 @@ cat "$work/time"
 echo "== 10,000 nested calls over a $(wc -c < "$work/deep.txt")-byte script"
 /usr/bin/time -o "$work/time" -f "%e s wall, %M KB peak" "$bin" --headless "$work/deep.txt" 10000
 cat "$work/time"
+
+cat > "$work/calls.txt" <<'SCRIPT'
+c = 0;
+@bump() { c = c + 1; }
+@main() {
+    for(i = 0, i < 500000, i = i + 1) {
+        bump();
+    }
+    print(c);
+}
+SCRIPT
+{
+    cat "$work/calls.txt"
+    for i in $(seq 0 2799); do echo "@unused$i(arg a, arg b) { x = a * b + $i; if(x > 0) { y = x; } }"; done
+} > "$work/calls_large.txt"
+
+# best_of_three FILE: the shortest user time of three headless runs, which
+# other work on the machine disturbs less than the wall time.
+best_of_three() {
+    for _ in 1 2 3; do
+        /usr/bin/time -o "$work/time" -f "%U" "$bin" --headless "$1" > /dev/null
+        cat "$work/time"
+    done | sort -n | head -1
+}
+small=$(best_of_three "$work/calls.txt")
+large=$(best_of_three "$work/calls_large.txt")
+echo "== 500,000 calls, user time, best of 3: $small s in $(wc -c < "$work/calls.txt") bytes," \
+     "$large s in $(wc -c < "$work/calls_large.txt") bytes," \
+     "ratio $(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.2f", a / b }')"

@@ -5,14 +5,72 @@
 // function table, the declarations and main with a fixed argument string, on
 // the headless host with its virtual clock and canvas. A script error is a
 // normal end, and so is a spent budget.
+//
+// Built with QP_FUZZ_DIFFERENTIAL (the target fuzz_script_diff), each input
+// runs twice, with the decode cache and with every statement decoded again at
+// every visit, and any difference in output, error, end or picture is a
+// finding: the cache must never change what a script does.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "exec/run.h"
 #include "fuzz/fuzz_host.h"
+#include "fuzz/require.h"
 #include "script/encoding.h"
+
+namespace {
+
+// The bounded host, keeping what the script prints when the two runs of the
+// differential mode compare it; otherwise the output is dropped.
+class CScriptFuzzHost : public CFuzzHost {
+public:
+    CScriptFuzzHost(const CTurtleSnapshot& turtle, bool keepOutput) : CFuzzHost(turtle), m_keepOutput(keepOutput) {}
+    void Write(std::string_view bytes) override {
+        if (m_keepOutput) m_output.append(bytes);
+    }
+    void EndLine() override {
+        if (m_keepOutput) m_output += '\n';
+    }
+    const std::string& Output() const { return m_output; }
+
+private:
+    bool m_keepOutput;
+    std::string m_output;
+};
+
+// What a run leaves that a user could see.
+struct CScriptOutcome {
+    std::string output;
+    std::optional<CScriptError> error;
+    bool budgetSpent = false;
+    bool runOver = false;  // the last allowed turtle step came during a wait
+    CPixelBuffer frame{kFuzzCanvasWidth, kFuzzCanvasHeight};
+};
+
+CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeCache, bool keepOutput) {
+    CScriptRun run;
+    CScriptFuzzHost host(run.Turtle(), keepOutput);
+    run.SetHost(host);
+    run.SetStatementBudget(kFuzzStatementBudget);
+    run.SetDecodeCache(decodeCache);
+    CScriptOutcome outcome;
+    try {
+        outcome.error = run.RunText(std::move(bytes), "10,20,", encoding);
+        host.TakeRemainingSteps();
+    } catch (const CStatementBudgetSpent&) {
+        outcome.budgetSpent = true;
+    } catch (const CHeadlessRunOver&) {
+        outcome.runOver = true;
+    }
+    outcome.frame.CopyFrom(host.Frame());
+    outcome.output = host.Output();
+    return outcome;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A file's text ends at its first NUL; the loader never hands on more.
@@ -23,16 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ETextEncoding encoding = ChooseEncoding(bytes, EEncodingChoice::Auto);
     if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
 
-    CScriptRun run;
-    CFuzzHost host(run.Turtle());
-    run.SetHost(host);
-    run.SetStatementBudget(kFuzzStatementBudget);
-    try {
-        (void)run.RunText(std::move(bytes), "10,20,", encoding);
-        host.TakeRemainingSteps();
-        (void)host.Frame();
-    } catch (const CStatementBudgetSpent&) {
-    } catch (const CHeadlessRunOver&) {
-    }
+#ifdef QP_FUZZ_DIFFERENTIAL
+    const CScriptOutcome cached = RunScript(bytes, encoding, true, true);
+    const CScriptOutcome decoded = RunScript(std::move(bytes), encoding, false, true);
+    FUZZ_REQUIRE(cached.output == decoded.output);
+    FUZZ_REQUIRE(cached.error.has_value() == decoded.error.has_value());
+    FUZZ_REQUIRE(!cached.error || (cached.error->message == decoded.error->message &&
+                                   cached.error->line == decoded.error->line));
+    FUZZ_REQUIRE(cached.budgetSpent == decoded.budgetSpent);
+    FUZZ_REQUIRE(cached.runOver == decoded.runOver);
+    FUZZ_REQUIRE(cached.frame == decoded.frame);
+#else
+    (void)RunScript(std::move(bytes), encoding, true, false);
+#endif
     return 0;
 }
