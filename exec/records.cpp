@@ -1,7 +1,9 @@
 // records.cpp: decoding statements into records, and the cache that keeps them.
 //
 // The cache is a flat array with one entry per text offset, so finding a
-// statement's record is one load: no hashing, no search. Records exist only
+// statement's record is one load: no hashing, no search. An offset where
+// filler stands can never start a statement, so its entry serves to remember
+// where the filler run from there ends. Records exist only
 // for offsets where a statement has run, and each holds a bounded number of
 // pieces and bindings, so the cache stays within a constant times the text
 // size. With the cache off, the same decoding fills a scratch record at every
@@ -12,7 +14,7 @@
 #include "script/messages.h"
 #include "script/scan.h"
 
-CStatementRecord& CScriptRun::RecordAt(int32_t pos) {
+CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
     if (!m_cacheOn) {
         m_argPieces.clear();
         m_argExprs.clear();
@@ -21,15 +23,32 @@ CStatementRecord& CScriptRun::RecordAt(int32_t pos) {
         Decode(pos, m_scratch);
         return m_scratch;
     }
-    if (m_recordAt.empty()) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, -1);
+    PrepareCache();
     int32_t& index = m_recordAt[static_cast<size_t>(pos)];
-    if (index < 0) {
+    if (index == kNotSeen) {
         CStatementRecord record;
         Decode(pos, record);  // a fault leaves no record behind
         m_records.push_back(record);
         index = static_cast<int32_t>(m_records.size()) - 1;
     }
     return m_records[static_cast<size_t>(index)];
+}
+
+void CScriptRun::PrepareCache() {
+    if (m_recordAt.empty()) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, kNotSeen);
+}
+
+int32_t CScriptRun::FillerEnd(int32_t pos) {
+    if (!m_cacheOn) return pos;
+    PrepareCache();
+    int32_t& entry = m_recordAt[static_cast<size_t>(pos)];
+    if (entry == kNotSeen) {
+        const std::string_view text = Text();
+        int32_t end = pos;
+        while (end < Text().Size() && IsStatementFiller(text[static_cast<size_t>(end)])) ++end;
+        entry = kFillerEndsAt - end;
+    }
+    return kFillerEndsAt - entry;
 }
 
 void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {

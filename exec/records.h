@@ -9,6 +9,7 @@
 // never searches for where it would have gone on).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -49,3 +50,12 @@ struct CStatementRecord {
     int32_t skipTo = -1;    // if and else: where the run goes on past the branch; -1 not yet known
     int32_t loopPlan = -1;  // for and while: the plan in the run's list; -1 not yet made
 };
+
+// White space, braces and semicolons between statements.
+inline constexpr std::array<bool, 256> kStatementFiller = [] {
+    std::array<bool, 256> filler{};
+    for (unsigned char b : {' ', '\t', '\r', '\n', '{', '}', ';'}) filler[b] = true;
+    return filler;
+}();
+
+inline bool IsStatementFiller(char b) { return kStatementFiller[static_cast<unsigned char>(b)]; }

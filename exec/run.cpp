@@ -8,7 +8,6 @@
 #include "exec/run.h"
 
 #include <algorithm>
-#include <array>
 
 #include "exec/decode.h"
 #include "exec/statements.h"
@@ -35,24 +34,16 @@ void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
     EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
 }
 
-// White space, braces and semicolons between statements.
-constexpr std::array<bool, 256> kStatementFiller = [] {
-    std::array<bool, 256> filler{};
-    for (unsigned char b : {' ', '\t', '\r', '\n', '{', '}', ';'}) filler[b] = true;
-    return filler;
-}();
-
-inline bool IsStatementFiller(char b) { return kStatementFiller[static_cast<unsigned char>(b)]; }
-
 // Steps over the filler at the frame's position, which holds some. The
 // executor tests the loop's end and the frame's end at every byte it passes,
 // so the step stops where one of those tests could first come out
 // differently: just past the innermost loop's "}", at the frame's end, at the
-// text's end.
-void SkipFiller(CFrame& frame, std::string_view text) {
+// text's end. Where the run remembers how far the filler goes, it is crossed
+// in one step.
+void SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     int32_t limit = std::min(frame.m_end, static_cast<int32_t>(text.size()));
     if (!frame.m_loops.empty()) limit = std::min(limit, frame.m_loops.back().close + 1);
-    int32_t p = frame.m_pos + 1;
+    int32_t p = std::max(frame.m_pos + 1, std::min(run.FillerEnd(frame.m_pos), limit));
     while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
     frame.m_pos = p;
 }
@@ -90,7 +81,7 @@ void Execute(CScriptRun& run) {
             continue;
         }
         if (IsStatementFiller(text[static_cast<size_t>(frame.m_pos)])) {
-            SkipFiller(frame, text);
+            SkipFiller(run, frame, text);
             continue;
         }
         RunStatement(run);

@@ -67,7 +67,16 @@ public:
     // The record of the statement at `pos`, which holds no filler byte:
     // decoded on the first visit, or on every visit with the cache off. A
     // statement that cannot be decoded is reported, and never remembered.
-    CStatementRecord& RecordAt(int32_t pos);
+    CStatementRecord& RecordAt(int32_t pos) {
+        if (m_cacheOn && !m_recordAt.empty()) {
+            const int32_t index = m_recordAt[static_cast<size_t>(pos)];
+            if (index >= 0) return m_records[static_cast<size_t>(index)];
+        }
+        return DecodeAt(pos);
+    }
+    // The first offset at or after `pos`, which holds filler, that holds
+    // none; with the cache off, `pos` itself (the caller steps byte by byte).
+    int32_t FillerEnd(int32_t pos);
     // A built-in statement's arguments.
     CArgs ArgsOf(CStatementRecord& record);
     // A call's bindings, record.bindCount of them.
@@ -92,12 +101,18 @@ private:
     CScriptHost* m_host = &m_standardHost;
     int64_t m_statementsLeft = -1;  // -1: no budget
 
+    CStatementRecord& DecodeAt(int32_t pos);
+    void PrepareCache();
     void Decode(int32_t pos, CStatementRecord& record);
 
     // The cache: the record index of each text offset (-1 none yet), the
     // records, and the lists they point into. With the cache off the lists
     // hold only the statement being run, and the record is m_scratch.
     bool m_cacheOn = true;
+    // Per offset: kNotSeen, a record's index (>= 0), or for filler
+    // kFillerEndsAt - the end of its run.
+    static constexpr int32_t kNotSeen = -1;
+    static constexpr int32_t kFillerEndsAt = -2;
     std::vector<int32_t> m_recordAt;
     std::vector<CStatementRecord> m_records;
     CStatementRecord m_scratch;

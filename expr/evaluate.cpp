@@ -61,7 +61,7 @@ bool ApplyTest(COp op, T l, T r, double& out) {
 
 // Integer mode: both operands truncated to 32 bits, arithmetic wraps around.
 // Returns false for a division by zero.
-bool ApplyInt(COp op, double left, double right, double& out) {
+[[gnu::always_inline]] inline bool ApplyInt(COp op, double left, double right, double& out) {
     const int32_t l = TruncateToInt32(left);
     const int32_t r = TruncateToInt32(right);
     const int64_t l64 = l, r64 = r;
@@ -81,7 +81,7 @@ bool ApplyInt(COp op, double left, double right, double& out) {
 // Real mode works on the doubles; only "~" truncates. Comparisons follow the
 // floating-point rules: NaN compares false, differs from everything, and
 // counts as not zero.
-bool ApplyReal(COp op, double l, double r, double& out) {
+[[gnu::always_inline]] inline bool ApplyReal(COp op, double l, double r, double& out) {
     switch (op) {
         case COp::Add: out = l + r; return true;
         case COp::Sub: out = l - r; return true;
@@ -101,6 +101,13 @@ inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || C
 
 // The op codes of the steps: the operators are those of COp.
 enum : uint8_t { kOpNumber = 100, kOpName, kOpFailUnary, kOpFailBad };
+
+inline bool IsOperandStep(const CExprStep& step) { return step.op == kOpNumber || step.op == kOpName; }
+
+// Most expressions a script runs are one operand (a = b) or one operator
+// between two operands (k - 1, k < 2). They are evaluated straight from
+// their steps: with the bottom 0.0 under them, the stack would give the same.
+enum : uint8_t { kShapeStack = 0, kShapeOperand, kShapeBinary };
 
 int32_t CEvaluator::Compile(std::string_view expression) {
     TokenizeExpression({expression, Text().Encoding()}, m_tokens);
@@ -133,17 +140,55 @@ int32_t CEvaluator::Compile(std::string_view expression) {
         m_steps.push_back({static_cast<uint8_t>(op)});
     }
     e.count = static_cast<int32_t>(m_steps.size()) - e.first;
+    const CExprStep* steps = m_steps.data() + e.first;
+    if (e.count == 1 && IsOperandStep(steps[0])) e.shape = kShapeOperand;
+    if (e.count == 3 && IsOperandStep(steps[0]) && IsOperandStep(steps[1]) && steps[2].op < kOpNumber)
+        e.shape = kShapeBinary;
+    e.kindOfFirst = e.kindName >= 0 && e.count > 0 && steps[0].op == kOpName && steps[0].name == e.kindName;
     m_compiled.push_back(e);
     return static_cast<int32_t>(m_compiled.size()) - 1;
 }
 
-CValue CEvaluator::EvaluateCompiled(int32_t handle) {
-    const CCompiledExpr& e = m_compiled[static_cast<size_t>(handle)];
+inline double CEvaluator::OperandValue(const CExprStep& step) const {
+    if (step.op == kOpNumber) return step.number;
+    const CVariable* v = FindVariable(step.name);
+    return v ? v->AsReal() : 0.0;
+}
+
+CValue CEvaluator::EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
+
+CValue CEvaluator::EvaluateCompiled(const CCompiledExpr& e) {
+    const CExprStep* steps = m_steps.data() + e.first;
+    // The kind is decided before anything is computed; when the deciding
+    // variable is also the first operand, one lookup gives both.
     int32_t kind = e.kind;
-    if (e.kindName >= 0) {
+    double first = 0.0;
+    if (e.kindOfFirst) {
         const CVariable* v = FindVariable(e.kindName);
         kind = v ? v->kind : kKindNone;
+        first = v ? v->AsReal() : 0.0;
+    } else {
+        if (e.kindName >= 0) {
+            const CVariable* v = FindVariable(e.kindName);
+            kind = v ? v->kind : kKindNone;
+        }
+        if (e.shape != kShapeStack) first = OperandValue(steps[0]);
     }
+    switch (e.shape) {
+        case kShapeOperand: return {kind, first};
+        case kShapeBinary: {
+            const double right = OperandValue(steps[1]);
+            const COp op = static_cast<COp>(steps[2].op);
+            double result = 0.0;
+            const bool ok = kind == kKindInt ? ApplyInt(op, first, right, result) : ApplyReal(op, first, right, result);
+            if (!ok) Fail(kMsgDivZero);
+            return {kind, result};
+        }
+        default: return EvaluateOnStack(e, kind);
+    }
+}
+
+CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e, int32_t kind) {
     const bool integerMode = kind == kKindInt;
     if (m_values.size() < static_cast<size_t>(e.depth)) m_values.resize(static_cast<size_t>(e.depth));
     double* top = m_values.data();
@@ -151,12 +196,8 @@ CValue CEvaluator::EvaluateCompiled(int32_t handle) {
     const CExprStep* step = m_steps.data() + e.first;
     for (const CExprStep* end = step + e.count; step != end; ++step) {
         switch (step->op) {
-            case kOpNumber: *++top = step->number; break;
-            case kOpName: {
-                const CVariable* v = FindVariable(step->name);
-                *++top = v ? v->AsReal() : 0.0;
-                break;
-            }
+            case kOpNumber:
+            case kOpName: *++top = OperandValue(*step); break;
             case kOpFailUnary: Fail(kMsgUnary);
             case kOpFailBad: Fail(kMsgBadExpression);
             default: {
@@ -190,11 +231,6 @@ std::string_view ExpressionFault(const CTextView& expression) {
         if (OperatorOf(t) == COp::Unknown) return kMsgBadExpression;
     }
     return {};
-}
-
-void CEvaluator::AssignValue(int32_t name, CValue v) {
-    if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
-    else AssignReal(name, v.value);
 }
 
 void CEvaluator::AssignExpression(std::string_view name, std::string_view expression) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "expr/tokens.h"
+#include "model/numconv.h"
 #include "model/state.h"
 
 // An expression's result: its kind (decided by its first operand) and value.
@@ -45,6 +46,8 @@ struct CCompiledExpr {
     int32_t kindName = -1;  // the kind is that of this variable; -1: kind is fixed
     int32_t kind = kKindInt;
     int32_t depth = 1;      // the deepest the value stack gets
+    uint8_t shape = 0;      // the common shapes evaluated without the stack (evaluate.cpp)
+    bool kindOfFirst = false;  // the first step reads the variable that decides the kind
 };
 
 class CEvaluator : public CRunState {
@@ -58,6 +61,8 @@ public:
     int32_t Compile(std::string_view expression);
     // The value of a compiled expression.
     CValue EvaluateCompiled(int32_t handle);
+    // The same with the expression in hand.
+    CValue EvaluateCompiled(const CCompiledExpr& e);
     // The compiled expression when there is one (handle >= 0), else the text.
     CValue Evaluate(int32_t handle, std::string_view expression) {
         return handle >= 0 ? EvaluateCompiled(handle) : Evaluate(expression);
@@ -65,10 +70,16 @@ public:
 
     // Stores a value the way assignments and argument binding do: integer
     // when the expression was an integer one, real otherwise.
-    void AssignValue(int32_t name, CValue v);
+    void AssignValue(int32_t name, CValue v) {
+        if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
+        else AssignReal(name, v.value);
+    }
     void AssignExpression(std::string_view name, std::string_view expression);
 
 private:
+    double OperandValue(const CExprStep& step) const;
+    CValue EvaluateOnStack(const CCompiledExpr& e, int32_t kind);
+
     CTokenList m_tokens;
     CTokenList m_postfix;
     CTokenList m_operators;

@@ -55,15 +55,15 @@ public:
     // followed at every access: one load for the globals, a short search of
     // the locals.
     const CVariable* FindVariable(int32_t id) const {
-        if (const CVariable* global = m_globals.FindId(id)) return global;
-        return m_frameCount > 0 ? Top().m_locals.FindId(id) : nullptr;
+        if (const CVariable* global = m_globals.FindIndexed(id)) return global;
+        return m_frameCount > 0 ? Top().m_locals.FindListed(id) : nullptr;
     }
     void AssignInt(int32_t id, int32_t value) {
-        if (CVariable* global = m_globals.FindId(id)) m_globals.StoreInt(*global, id, value);
+        if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
         else Top().m_locals.SetIntId(id, value);
     }
     void AssignReal(int32_t id, double value) {
-        if (CVariable* global = m_globals.FindId(id)) m_globals.StoreReal(*global, id, value);
+        if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreReal(*global, id, value);
         else Top().m_locals.SetRealId(id, value);
     }
     // The same by name.

@@ -45,17 +45,22 @@ public:
                        EVarLayout layout = EVarLayout::ById);
 
     // ---- by id: the executor's path ------------------------------------------
-    CVariable* FindId(int32_t id) {
-        if (m_layout == EVarLayout::ById) {
-            if (static_cast<size_t>(id) >= m_byId.size()) return nullptr;
-            CVariable& v = m_byId[static_cast<size_t>(id)];
-            return v.kind != kKindNone ? &v : nullptr;
-        }
+    CVariable* FindId(int32_t id) { return m_layout == EVarLayout::ById ? FindIndexed(id) : FindListed(id); }
+    // FindId for a table known to be laid out by id.
+    CVariable* FindIndexed(int32_t id) {
+        if (static_cast<size_t>(id) >= m_byId.size()) return nullptr;
+        CVariable& v = m_byId[static_cast<size_t>(id)];
+        return v.kind != kKindNone ? &v : nullptr;
+    }
+    // FindId for a table known to be a list.
+    CVariable* FindListed(int32_t id) {
         for (CEntry& e : m_list)
             if (e.id == id) return &e.var;
         return nullptr;
     }
     const CVariable* FindId(int32_t id) const { return const_cast<CVarTable*>(this)->FindId(id); }
+    const CVariable* FindListed(int32_t id) const { return const_cast<CVarTable*>(this)->FindListed(id); }
+    const CVariable* FindIndexed(int32_t id) const { return const_cast<CVarTable*>(this)->FindIndexed(id); }
     void SetIntId(int32_t id, int32_t value) { StoreInt(SlotId(id), id, value); }
     void SetRealId(int32_t id, double value) { StoreReal(SlotId(id), id, value); }
     // Stores into a variable found in this table before.
