@@ -23,7 +23,6 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
         Decode(pos, m_scratch);
         return m_scratch;
     }
-    PrepareCache();
     int32_t& index = m_recordAt[static_cast<size_t>(pos)];
     if (index == kNotSeen) {
         CStatementRecord record;
@@ -35,12 +34,11 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
 }
 
 void CScriptRun::PrepareCache() {
-    if (m_recordAt.empty()) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, kNotSeen);
+    if (m_cacheOn) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, kNotSeen);
 }
 
 int32_t CScriptRun::FillerEnd(int32_t pos) {
     if (!m_cacheOn) return pos;
-    PrepareCache();
     int32_t& entry = m_recordAt[static_cast<size_t>(pos)];
     if (entry == kNotSeen) {
         const std::string_view text = Text();

@@ -39,13 +39,15 @@ void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
 // so the step stops where one of those tests could first come out
 // differently: just past the innermost loop's "}", at the frame's end, at the
 // text's end. Where the run remembers how far the filler goes, it is crossed
-// in one step.
-void SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
+// in one step. Returns true when the step ended on a statement, before the
+// limit, where those tests are sure to pass.
+bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     int32_t limit = std::min(frame.m_end, static_cast<int32_t>(text.size()));
     if (!frame.m_loops.empty()) limit = std::min(limit, frame.m_loops.back().close + 1);
     int32_t p = std::max(frame.m_pos + 1, std::min(run.FillerEnd(frame.m_pos), limit));
     while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
     frame.m_pos = p;
+    return p < limit;
 }
 
 // One statement at the top frame's position, which holds no filler byte.
@@ -74,16 +76,13 @@ void Execute(CScriptRun& run) {
     const std::string_view text = run.Text();
     for (;;) {
         CFrame& frame = run.Top();
-        if (!frame.m_loops.empty()) CheckLoopEnd(run);
+        if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) CheckLoopEnd(run);
         if (frame.m_pos >= frame.m_end || frame.m_pos >= textEnd) {
             if (run.Depth() == base) return;
             run.PopFrame();
             continue;
         }
-        if (IsStatementFiller(text[static_cast<size_t>(frame.m_pos)])) {
-            SkipFiller(run, frame, text);
-            continue;
-        }
+        if (IsStatementFiller(text[static_cast<size_t>(frame.m_pos)]) && !SkipFiller(run, frame, text)) continue;
         RunStatement(run);
     }
 }
@@ -99,5 +98,6 @@ void CScriptRun::RunMain(std::string_view mainArgs) {
     std::vector<CBinding> bindings;
     PlanBindings(*target, mainArgs, false, bindings);
     EnterFunction(*this, *target, bindings.data(), static_cast<int32_t>(bindings.size()));
+    PrepareCache();
     Execute(*this);
 }

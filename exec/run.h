@@ -64,11 +64,13 @@ public:
     void SetDecodeCache(bool on) { m_cacheOn = on; }
 
     // ---- decoded statements (records.cpp) -------------------------------------
+    // Sizes the cache to the prepared text; before the first statement runs.
+    void PrepareCache();
     // The record of the statement at `pos`, which holds no filler byte:
     // decoded on the first visit, or on every visit with the cache off. A
     // statement that cannot be decoded is reported, and never remembered.
     CStatementRecord& RecordAt(int32_t pos) {
-        if (m_cacheOn && !m_recordAt.empty()) {
+        if (m_cacheOn) {
             const int32_t index = m_recordAt[static_cast<size_t>(pos)];
             if (index >= 0) return m_records[static_cast<size_t>(index)];
         }
@@ -102,7 +104,6 @@ private:
     int64_t m_statementsLeft = -1;  // -1: no budget
 
     CStatementRecord& DecodeAt(int32_t pos);
-    void PrepareCache();
     void Decode(int32_t pos, CStatementRecord& record);
 
     // The cache: the record index of each text offset (-1 none yet), the

@@ -155,8 +155,6 @@ inline double CEvaluator::OperandValue(const CExprStep& step) const {
     return v ? v->AsReal() : 0.0;
 }
 
-CValue CEvaluator::EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
-
 CValue CEvaluator::EvaluateCompiled(const CCompiledExpr& e) {
     const CExprStep* steps = m_steps.data() + e.first;
     // The kind is decided before anything is computed; when the deciding

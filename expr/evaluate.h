@@ -60,7 +60,7 @@ public:
     // Compiling never fails: faults are steps that fail when reached.
     int32_t Compile(std::string_view expression);
     // The value of a compiled expression.
-    CValue EvaluateCompiled(int32_t handle);
+    CValue EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
     // The same with the expression in hand.
     CValue EvaluateCompiled(const CCompiledExpr& e);
     // The compiled expression when there is one (handle >= 0), else the text.
