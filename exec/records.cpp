@@ -38,7 +38,6 @@ void CScriptRun::PrepareCache() {
 }
 
 int32_t CScriptRun::FillerEnd(int32_t pos) {
-    if (!m_cacheOn) return pos;
     int32_t& entry = m_recordAt[static_cast<size_t>(pos)];
     if (entry == kNotSeen) {
         const std::string_view text = Text();
@@ -95,11 +94,6 @@ void CScriptRun::PlanBindings(const CCallTarget& target, std::string_view argTex
         binding.piece = piece;
         if (compile) binding.expr = Compile(piece);
     }
-}
-
-CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
-    return CArgs(record, m_argPieces.data() + record.argsFirst,
-                 m_cacheOn ? m_argExprs.data() + record.argsFirst : nullptr, record.argsCount);
 }
 
 CLoopPlan& CScriptRun::LoopPlanOf(CStatementRecord& record, bool& fresh) {

@@ -44,8 +44,10 @@ void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
 bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     int32_t limit = std::min(frame.m_end, static_cast<int32_t>(text.size()));
     if (!frame.m_loops.empty()) limit = std::min(limit, frame.m_loops.back().close + 1);
-    int32_t p = std::max(frame.m_pos + 1, std::min(run.FillerEnd(frame.m_pos), limit));
-    while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
+    int32_t p = frame.m_pos + 1;
+    if (run.DecodeCacheOn()) p = std::max(p, std::min(run.FillerEnd(frame.m_pos), limit));
+    else
+        while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
     frame.m_pos = p;
     return p < limit;
 }

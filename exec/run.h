@@ -62,6 +62,7 @@ public:
     // With the cache off every statement and expression is decoded again at
     // every visit; the differential tests compare the two.
     void SetDecodeCache(bool on) { m_cacheOn = on; }
+    bool DecodeCacheOn() const { return m_cacheOn; }
 
     // ---- decoded statements (records.cpp) -------------------------------------
     // Sizes the cache to the prepared text; before the first statement runs.
@@ -77,10 +78,11 @@ public:
         return DecodeAt(pos);
     }
     // The first offset at or after `pos`, which holds filler, that holds
-    // none; with the cache off, `pos` itself (the caller steps byte by byte).
+    // none; only with the cache on (without it the executor steps byte by byte).
     int32_t FillerEnd(int32_t pos);
-    // A built-in statement's arguments.
-    CArgs ArgsOf(CStatementRecord& record);
+    // A built-in statement's arguments (statements.h defines it: CArgs is
+    // complete there).
+    inline CArgs ArgsOf(CStatementRecord& record);
     // A call's bindings, record.bindCount of them.
     const CBinding* BindingsOf(const CStatementRecord& record) const {
         return m_bindings.data() + record.bindFirst;

@@ -6,6 +6,7 @@
 // and trimmed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -48,10 +49,18 @@ private:
     size_t m_count;
 };
 
+inline CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
+    return CArgs(record, m_argPieces.data() + record.argsFirst,
+                 m_cacheOn ? m_argExprs.data() + record.argsFirst : nullptr, record.argsCount);
+}
+
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
+// The handlers in the order of EBuiltin (statements.cpp).
+extern const std::array<CStatementHandler, kBuiltinCount> kHandlers;
+
 // The handler of a built-in statement.
-CStatementHandler HandlerOf(EBuiltin builtin);
+inline CStatementHandler HandlerOf(EBuiltin builtin) { return kHandlers[static_cast<size_t>(builtin)]; }
 
 // Control statements (control.cpp).
 void RunIf(CScriptRun& run, const CArgs& args);
