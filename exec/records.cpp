@@ -37,15 +37,12 @@ void CScriptRun::PrepareCache() {
     if (m_cacheOn) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, kNotSeen);
 }
 
-int32_t CScriptRun::FillerEnd(int32_t pos) {
-    int32_t& entry = m_recordAt[static_cast<size_t>(pos)];
-    if (entry == kNotSeen) {
-        const std::string_view text = Text();
-        int32_t end = pos;
-        while (end < Text().Size() && IsStatementFiller(text[static_cast<size_t>(end)])) ++end;
-        entry = kFillerEndsAt - end;
-    }
-    return kFillerEndsAt - entry;
+int32_t CScriptRun::MeasureFiller(int32_t pos) {
+    const std::string_view text = Text();
+    int32_t end = pos;
+    while (end < Text().Size() && IsStatementFiller(text[static_cast<size_t>(end)])) ++end;
+    m_recordAt[static_cast<size_t>(pos)] = kFillerEndsAt - end;
+    return end;
 }
 
 void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {

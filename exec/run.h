@@ -79,7 +79,10 @@ public:
     }
     // The first offset at or after `pos`, which holds filler, that holds
     // none; only with the cache on (without it the executor steps byte by byte).
-    int32_t FillerEnd(int32_t pos);
+    int32_t FillerEnd(int32_t pos) {
+        const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
+        return entry <= kFillerEndsAt ? kFillerEndsAt - entry : MeasureFiller(pos);
+    }
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).
     inline CArgs ArgsOf(CStatementRecord& record);
@@ -106,6 +109,7 @@ private:
     int64_t m_statementsLeft = -1;  // -1: no budget
 
     CStatementRecord& DecodeAt(int32_t pos);
+    int32_t MeasureFiller(int32_t pos);
     void Decode(int32_t pos, CStatementRecord& record);
 
     // The cache: the record index of each text offset (-1 none yet), the

@@ -60,16 +60,20 @@ public:
     }
     void AssignInt(int32_t id, int32_t value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
-        else if (CVariable* local = Top().m_locals.FindListed(id)) local->kind = kKindInt, local->intValue = value;
-        else Top().m_locals.SetIntId(id, value);
+        else LocalSlot(id).SetInt(value);
     }
     void AssignReal(int32_t id, double value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreReal(*global, id, value);
-        else if (CVariable* local = Top().m_locals.FindListed(id)) local->kind = kKindReal, local->realValue = value;
-        else Top().m_locals.SetRealId(id, value);
+        else LocalSlot(id).SetReal(value);
     }
-    // (Locals never publish to the canvas, so a local found is stored into
-    // directly.) The same by name:
+    // The top frame's variable `id`, added when it has none. Locals never
+    // publish to the canvas, so they are stored into directly.
+    CVariable& LocalSlot(int32_t id) {
+        CVarTable& locals = Top().m_locals;
+        CVariable* local = locals.FindListed(id);
+        return local ? *local : locals.AddListed(id);
+    }
+    // The same by name:
     const CVariable* FindVariable(std::string_view name) const;
     void AssignInt(std::string_view name, int32_t value) { AssignInt(m_names.Intern(name), value); }
     void AssignReal(std::string_view name, double value) { AssignReal(m_names.Intern(name), value); }

@@ -39,7 +39,7 @@ CVariable& CVarTable::SlotId(int32_t id) {
         return m_byId[static_cast<size_t>(id)];
     }
     if (CVariable* v = FindId(id)) return *v;
-    return m_list.emplace_back(CEntry{id, {}}).var;
+    return AddListed(id);
 }
 
 void CVarTable::Clear() {

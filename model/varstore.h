@@ -32,6 +32,8 @@ struct CVariable {
 
     // The value as a double, the way an operand reads it.
     double AsReal() const { return kind == kKindInt ? intValue : realValue; }
+    void SetInt(int32_t value) { kind = kKindInt, intValue = value; }
+    void SetReal(double value) { kind = kKindReal, realValue = value; }
 };
 
 enum class EVarLayout : uint8_t { ById, List };
@@ -61,17 +63,17 @@ public:
     const CVariable* FindId(int32_t id) const { return const_cast<CVarTable*>(this)->FindId(id); }
     const CVariable* FindListed(int32_t id) const { return const_cast<CVarTable*>(this)->FindListed(id); }
     const CVariable* FindIndexed(int32_t id) const { return const_cast<CVarTable*>(this)->FindIndexed(id); }
+    // Adds a variable the list does not hold yet.
+    CVariable& AddListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
     void SetIntId(int32_t id, int32_t value) { StoreInt(SlotId(id), id, value); }
     void SetRealId(int32_t id, double value) { StoreReal(SlotId(id), id, value); }
     // Stores into a variable found in this table before.
     void StoreInt(CVariable& slot, int32_t id, int32_t value) {
-        slot.kind = kKindInt;
-        slot.intValue = value;
+        slot.SetInt(value);
         if (id < kTurtleNameCount && m_publishTo) m_publishTo->PublishId(id, static_cast<double>(value));
     }
     void StoreReal(CVariable& slot, int32_t id, double value) {
-        slot.kind = kKindReal;
-        slot.realValue = value;
+        slot.SetReal(value);
         if (id < kTurtleNameCount && m_publishTo) m_publishTo->PublishId(id, value);
     }
 
