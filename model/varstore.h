@@ -32,8 +32,14 @@ struct CVariable {
 
     // The value as a double, the way an operand reads it.
     double AsReal() const { return kind == kKindInt ? intValue : realValue; }
-    void SetInt(int32_t value) { kind = kKindInt, intValue = value; }
-    void SetReal(double value) { kind = kKindReal, realValue = value; }
+    void SetInt(int32_t value) {
+        kind = kKindInt;
+        intValue = value;
+    }
+    void SetReal(double value) {
+        kind = kKindReal;
+        realValue = value;
+    }
 };
 
 enum class EVarLayout : uint8_t { ById, List };
