@@ -5,9 +5,9 @@
 
 CFrame& CRunState::PushFrame(int32_t pos, int32_t end) {
     if (static_cast<size_t>(m_frameCount) == m_frames.size()) m_frames.emplace_back(&m_names);
-    CFrame& frame = m_frames[static_cast<size_t>(m_frameCount++)];
-    frame.Reset(pos, end);
-    return frame;
+    m_top = &m_frames[static_cast<size_t>(m_frameCount++)];
+    m_top->Reset(pos, end);
+    return *m_top;
 }
 
 const CVariable* CRunState::FindVariable(std::string_view name) const {

@@ -37,14 +37,17 @@ public:
 
     // ---- frames -----------------------------------------------------------
     bool HasFrame() const { return m_frameCount > 0; }
-    CFrame& Top() { return m_frames[static_cast<size_t>(m_frameCount - 1)]; }
-    const CFrame& Top() const { return m_frames[static_cast<size_t>(m_frameCount - 1)]; }
+    CFrame& Top() { return *m_top; }
+    const CFrame& Top() const { return *m_top; }
     // The number of frames below the top one: 0 while main runs.
     int32_t Depth() const { return m_frameCount - 1; }
     // A reference to a frame lasts only until the next push.
     CFrame& PushFrame(int32_t pos, int32_t end);
     // The frame's storage stays for the next push at this depth.
-    void PopFrame() { --m_frameCount; }
+    void PopFrame() {
+        --m_frameCount;
+        m_top = m_frameCount > 0 ? &m_frames[static_cast<size_t>(m_frameCount - 1)] : nullptr;
+    }
     // The bottom frame, main's, which stays after main has returned; null
     // before main starts.
     const CFrame* MainFrame() const { return m_frameCount > 0 ? &m_frames.front() : nullptr; }
@@ -94,4 +97,5 @@ private:
     CVarTable m_globals{&m_turtle, &m_names};
     std::vector<CFrame> m_frames;  // [0, m_frameCount) are in use
     int32_t m_frameCount = 0;
+    CFrame* m_top = nullptr;  // the top frame, read by every statement and operand
 };
