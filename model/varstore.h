@@ -10,7 +10,7 @@
 // are a short list searched from the front: functions have few locals, and a
 // per-frame array as long as all the script's names would make a deep
 // recursion cost memory in proportion to the script's size. The by-name
-// functions serve the host, the canvas's tests and other cold callers.
+// functions serve the host, the tests and other cold callers.
 #pragma once
 
 #include <cstdint>
