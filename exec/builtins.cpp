@@ -60,7 +60,7 @@ std::string FormatPrintNumber(double value) {
 
 void RunPrint(CScriptRun& run, const CArgs& args) {
     CScriptHost& host = run.Host();
-    for (const std::string_view arg : args) host.Write(FormatPrintNumber(run.Evaluate(arg).value));
+    for (size_t i = 0; i < args.size(); ++i) host.Write(FormatPrintNumber(args.Value(run, i).value));
     host.EndLine();
 }
 
@@ -88,21 +88,21 @@ int32_t WaitMilliseconds(double value) {
 
 void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
-    run.Host().Wait(WaitMilliseconds(run.Evaluate(args[0]).value));
+    run.Host().Wait(WaitMilliseconds(args.Value(run, 0).value));
 }
 
-void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetInt("sys_pendown_flg", 0); }
+void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetIntId(kIdPenDown, 0); }
 
-void RunPenDown(CScriptRun& run, const CArgs&) { run.Globals().SetInt("sys_pendown_flg", 1); }
+void RunPenDown(CScriptRun& run, const CArgs&) { run.Globals().SetIntId(kIdPenDown, 1); }
 
 // Sets the step per tick; it does not add to it.
 void RunSetStepSize(CScriptRun& run, const CArgs& args) {
-    if (!args.empty()) run.Globals().SetReal("sys_step_size", run.Evaluate(args[0]).value);
+    if (!args.empty()) run.Globals().SetRealId(kIdStepSize, args.Value(run, 0).value);
 }
 
 // Sets the turn per tick; the canvas adds it to the heading on every tick.
 void RunAddAngle(CScriptRun& run, const CArgs& args) {
-    if (!args.empty()) run.Globals().SetReal("sys_angle", run.Evaluate(args[0]).value);
+    if (!args.empty()) run.Globals().SetRealId(kIdAngle, args.Value(run, 0).value);
 }
 
 // Halves L, R and C (truncating) and stores them as global integers.

@@ -1,9 +1,11 @@
 // control.cpp: if, else, for, while, break and the end-of-loop check.
 //
-// Nothing is prepared in advance. if and else either fall into the next
-// block or jump over it; for and while push an open loop and fall into their
-// block; before every statement the executor asks whether the position has
-// passed the innermost loop's "}", and if so re-tests and jumps back or leaves.
+// if and else either fall into the next block or jump over it; for and while
+// push an open loop and fall into their block; before every statement the
+// executor asks whether the position has passed the innermost loop's "}",
+// and if so re-tests and jumps back or leaves. Where a skipped branch goes on
+// and a loop's block, assignments and condition are worked out on the
+// statement's first run and kept in its record.
 #include "exec/run.h"
 #include "exec/statements.h"
 #include "model/numconv.h"
@@ -18,43 +20,95 @@ namespace {
 inline bool ExactTrue(double v) { return v != 0.0; }
 inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 
-// Jumps to the next "else" or over the next braced block, whichever comes
-// first anywhere after the statement (the letters else inside a longer name
-// count too).
-void SkipBranch(CScriptRun& run) {
+// Where a branch not taken goes on: at the next "else" or past the next
+// braced block, whichever comes first anywhere after the statement (the
+// letters else inside a longer name count too). It depends on the statement
+// alone, so it is searched for once, the first time the branch is skipped.
+int32_t SkipTarget(CScriptRun& run, int32_t from) {
     static const CScanList blockOrElse("{,else");
-    const CTextView text = run.Text();
-    CFrame& frame = run.Top();
     int32_t which = 0;
-    const int32_t r = ScanFindAny(text, blockOrElse, frame.m_pos, kQuoteList, kQuoteList, &which);
+    const int32_t r = ScanFindAny(run.Text(), blockOrElse, from, kQuoteList, kQuoteList, &which);
     if (r < 0) run.Fail(kMsgNoBracePair);
-    if (which == 1) {
-        frame.m_pos += r;
+    if (which == 1) return from + r;
+    int32_t close = -1;
+    if (run.Text().FindBlock(from, &close) < 0) run.Fail(kMsgNoBracePair);
+    return close + 1;
+}
+
+void SkipBranch(CScriptRun& run, CStatementRecord& record) {
+    if (record.skipTo < 0) record.skipTo = SkipTarget(run, run.Top().m_pos);
+    run.Top().m_pos = record.skipTo;
+}
+
+// A name = expression text split at its first "=" into the variable's id and
+// the expression; false when there is no "=".
+bool SplitAssignment(CScriptRun& run, std::string_view assignment, int32_t& name, std::string_view& expression,
+                     int32_t& expr) {
+    const size_t equals = assignment.find('=');
+    if (equals == std::string_view::npos) return false;
+    name = run.Names().Intern(TrimView(assignment.substr(0, equals)));
+    expression = assignment.substr(equals + 1);
+    expr = run.KeepExpression(expression);
+    return true;
+}
+
+// The block a loop statement governs is the first "{" after it, up to its
+// "}". Returns false when there is none.
+bool PlanBlock(CScriptRun& run, CLoopEntry& entry) {
+    entry.open = run.Text().FindBlock(run.Top().m_pos, &entry.close);
+    return entry.open >= 0;
+}
+
+// The checks of for in the order its run meets them: the number of
+// arguments, the first "=", (the first assignment runs here), the third "=",
+// the block.
+void PlanFor(CScriptRun& run, const CArgs& args, CLoopPlan& plan) {
+    if (args.size() < 3) {
+        plan.earlyFault = kMsgForArgs;
         return;
     }
-    int32_t close = -1;
-    if (run.Text().FindBlock(frame.m_pos, &close) < 0) run.Fail(kMsgNoBracePair);
-    frame.m_pos = close + 1;
+    if (!SplitAssignment(run, args[0], plan.initName, plan.init, plan.initExpr)) {
+        plan.earlyFault = kMsgForFirstEq;
+        return;
+    }
+    CLoopEntry& entry = plan.entry;
+    if (!SplitAssignment(run, args[2], entry.stepName, entry.step, entry.stepExpr)) {
+        plan.lateFault = kMsgForThirdEq;
+        return;
+    }
+    if (!PlanBlock(run, entry)) {
+        plan.lateFault = kMsgGrammar;
+        return;
+    }
+    entry.condition = args[1];
+    entry.conditionExpr = run.KeepExpression(entry.condition);
 }
 
-// The value of a condition or an if's test.
-inline double ValueOf(CScriptRun& run, std::string_view expression) { return run.Evaluate(expression).value; }
-
-// name = expression, split at the first "=", stored as a real.
-void AssignLoopVariable(CScriptRun& run, std::string_view assignment, size_t equals) {
-    const std::string_view name = TrimView(assignment.substr(0, equals));
-    run.AssignReal(name, ValueOf(run, assignment.substr(equals + 1)));
+void PlanWhile(CScriptRun& run, const CArgs& args, CLoopPlan& plan) {
+    if (args.empty()) {
+        plan.earlyFault = kMsgWhileArg;
+        return;
+    }
+    if (!PlanBlock(run, plan.entry)) {
+        plan.lateFault = kMsgGrammar;
+        return;
+    }
+    plan.entry.condition = args[0];
+    plan.entry.conditionExpr = run.KeepExpression(plan.entry.condition);
 }
 
-// Enters the block a loop statement governs, the first "{" after it up to
-// its "}", if the condition holds; jumps past it otherwise.
-void EnterLoop(CScriptRun& run, std::string_view condition, std::string_view step) {
-    CFrame& frame = run.Top();
-    int32_t close = 0;
-    const int32_t open = run.Text().FindBlock(frame.m_pos, &close);
-    if (open < 0) run.Fail(kMsgGrammar);
-    if (TruncatedTrue(ValueOf(run, condition))) frame.m_loops.push_back({open, close, condition, step});
-    else frame.m_pos = close + 1;
+inline double ConditionOf(CScriptRun& run, const CLoopEntry& loop) {
+    return run.Evaluate(loop.conditionExpr, loop.condition).value;
+}
+
+// Runs a planned loop statement: the first assignment of a for, then, if the
+// condition holds, into the block; past it otherwise.
+void RunLoop(CScriptRun& run, const CLoopPlan& plan) {
+    if (!plan.earlyFault.empty()) run.Fail(plan.earlyFault);
+    if (plan.initName >= 0) run.AssignReal(plan.initName, run.Evaluate(plan.initExpr, plan.init).value);
+    if (!plan.lateFault.empty()) run.Fail(plan.lateFault);
+    if (TruncatedTrue(ConditionOf(run, plan.entry))) run.Top().m_loops.push_back(plan.entry);
+    else run.Top().m_pos = plan.entry.close + 1;
 }
 
 void LeaveLoop(CFrame& frame) {
@@ -66,36 +120,33 @@ void LeaveLoop(CFrame& frame) {
 
 void RunIf(CScriptRun& run, const CArgs& args) {
     if (args.empty()) run.Fail(kMsgIfSyntax);
-    const bool taken = ExactTrue(ValueOf(run, args[0]));
+    const bool taken = ExactTrue(args.Value(run, 0).value);
     run.Top().m_branchTaken = taken;
-    if (!taken) SkipBranch(run);
+    if (!taken) SkipBranch(run, args.Record());
 }
 
 void RunElse(CScriptRun& run, const CArgs& args) {
-    if (!args.empty() && !ExactTrue(ValueOf(run, args[0]))) {
-        SkipBranch(run);  // a failed else-if leaves the flag alone
+    if (!args.empty() && !ExactTrue(args.Value(run, 0).value)) {
+        SkipBranch(run, args.Record());  // a failed else-if leaves the flag alone
         return;
     }
     CFrame& frame = run.Top();
     frame.m_branchTaken = !frame.m_branchTaken;
-    if (!frame.m_branchTaken) SkipBranch(run);
+    if (!frame.m_branchTaken) SkipBranch(run, args.Record());
 }
 
 void RunFor(CScriptRun& run, const CArgs& args) {
-    if (args.size() < 3) run.Fail(kMsgForArgs);
-    // Kept apart from the argument list, which the statements inside the
-    // loop reuse; they are views into the text, not copies.
-    const std::string_view init = args[0], condition = args[1], step = args[2];
-    const size_t equals = init.find('=');
-    if (equals == std::string_view::npos) run.Fail(kMsgForFirstEq);
-    AssignLoopVariable(run, init, equals);
-    if (step.find('=') == std::string_view::npos) run.Fail(kMsgForThirdEq);
-    EnterLoop(run, condition, step);
+    bool fresh = false;
+    CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
+    if (fresh) PlanFor(run, args, plan);
+    RunLoop(run, plan);
 }
 
 void RunWhile(CScriptRun& run, const CArgs& args) {
-    if (args.empty()) run.Fail(kMsgWhileArg);
-    EnterLoop(run, args[0], {});
+    bool fresh = false;
+    CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
+    if (fresh) PlanWhile(run, args, plan);
+    RunLoop(run, plan);
 }
 
 void RunBreak(CScriptRun& run, const CArgs&) {
@@ -109,18 +160,17 @@ void CheckLoopEnd(CScriptRun& run) {
     const CLoopEntry& top = frame.m_loops.back();
     if (frame.m_pos <= top.close) return;
     run.SpendStatement();
-    if (!TruncatedTrue(ValueOf(run, top.condition))) {
+    if (!TruncatedTrue(ConditionOf(run, top))) {
         LeaveLoop(frame);
         return;
     }
-    if (top.step.empty()) {
+    if (top.stepName < 0) {
         frame.m_pos = top.open;
         return;
     }
     // The condition is tested before the step: a condition that became false
     // inside the block ends the loop without running the step.
-    const size_t equals = top.step.find('=');
-    AssignLoopVariable(run, top.step, equals);
-    if (ExactTrue(ValueOf(run, top.condition))) frame.m_pos = top.open;
+    run.AssignReal(top.stepName, run.Evaluate(top.stepExpr, top.step).value);
+    if (ExactTrue(ConditionOf(run, top))) frame.m_pos = top.open;
     else LeaveLoop(frame);
 }

@@ -25,7 +25,7 @@ void RunJoyGetKeyCode(CScriptRun& run, const CArgs& args) {
 
     // 0.9 reads joystick 0; a negative identifier becomes a huge unsigned one,
     // which the platform rejects as an invalid parameter.
-    const int32_t id = TruncateToInt32(run.Evaluate(args[1]).value);
+    const int32_t id = TruncateToInt32(args.Value(run, 1).value);
     CJoyInfo info;
     const uint32_t code = run.Host().JoyGetPos(static_cast<uint32_t>(id), info);
     run.Globals().SetInt(kRetValue, static_cast<int32_t>(code));

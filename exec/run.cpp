@@ -1,11 +1,13 @@
 // run.cpp: the executor: statements, calls and the frame stack.
 //
-// There is no parse tree. Each time the position reaches a statement, the
-// decoder tells what it is: an assignment, a built-in or a call of a script
+// There is no parse tree. Each time the position reaches a statement, its
+// record tells what it is: an assignment, a built-in or a call of a script
 // function. A call pushes a frame and the loop simply goes on
 // in it; the end of a body pops the frame and the caller goes on where it
 // stood, so script recursion never recurses in C++.
 #include "exec/run.h"
+
+#include <algorithm>
 
 #include "exec/decode.h"
 #include "exec/statements.h"
@@ -15,64 +17,56 @@
 namespace {
 
 // Arguments are evaluated in the called function's own scope, on its frame:
-// the caller's locals are out of sight, earlier parameters are in. Piece i of
-// the argument text goes to parameter i; the text is not split beforehand,
-// and pieces beyond the last parameter are never looked at.
-void BindParameters(CScriptRun& run, const CCallTarget& target, std::string_view argText) {
-    CCommaPieces pieces(argText);
-    for (const CParameter& param : target.params) {
-        std::string_view piece;
-        const bool given = pieces.Next(piece);
-        if (param.kind != EParamKind::Arg) continue;  // var parameters are never bound
-        if (given) run.AssignExpression(param.name, piece);
-        else run.AssignInt(param.name, 0);
+// the caller's locals are out of sight, earlier parameters are in.
+void EnterFunction(CScriptRun& run, const CCallTarget& target, const CBinding* bindings, int32_t count) {
+    run.PushFrame(target.bodyStart, target.bodyEnd);
+    for (const CBinding* b = bindings; b != bindings + count; ++b) {
+        if (b->given) run.AssignValue(b->name, run.Evaluate(b->expr, b->piece));
+        else run.AssignInt(b->name, 0);
     }
 }
 
-// Pushes the frame of a call of `name`; `callPos` is where a missing
-// function is reported.
-void EnterFunction(CScriptRun& run, std::string_view name, std::string_view argText, int32_t callPos) {
-    const CCallTarget* target = run.Functions().Find(name);
-    if (!target) run.FailQuotingAt(kMsgGrammarOpen, name, callPos);
-    run.PushFrame(target->bodyStart, target->bodyEnd);
-    BindParameters(run, *target, argText);
-}
-
-void CallScriptFunction(CScriptRun& run, std::string_view name, std::string_view argText) {
+// The depth check comes before the search for the function, which is
+// reported at the position just past the call's ")".
+void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
-    EnterFunction(run, name, argText, run.Top().m_pos);
+    if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
+    EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
 }
 
-inline bool IsStatementFiller(char b) {
-    return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
-}
-
-void RunAssignment(CScriptRun& run, const CStatementShape& shape) {
-    // The position still points at the statement while the expression is evaluated.
-    run.AssignExpression(shape.target, shape.expression);
-    run.Top().m_pos = shape.next;
-}
-
-void RunKeywordStatement(CScriptRun& run, const CStatementShape& shape) {
-    run.Top().m_pos = shape.next;
-    if (shape.kind == EStatementKind::Builtin) {
-        CArgs& args = run.StatementArgs();
-        SplitByComma(shape.argText, args);
-        HandlerOf(shape.builtin)(run, args);
-    } else {
-        // The called function reads its arguments from the text itself.
-        CallScriptFunction(run, shape.keyword, shape.argText);
-    }
+// Steps over the filler at the frame's position, which holds some. The
+// executor tests the loop's end and the frame's end at every byte it passes,
+// so the step stops where one of those tests could first come out
+// differently: just past the innermost loop's "}", at the frame's end, at the
+// text's end. Where the run remembers how far the filler goes, it is crossed
+// in one step. Returns true when the step ended on a statement, before the
+// limit, where those tests are sure to pass.
+bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
+    int32_t limit = std::min(frame.m_end, static_cast<int32_t>(text.size()));
+    if (!frame.m_loops.empty()) limit = std::min(limit, frame.m_loops.back().close + 1);
+    int32_t p = frame.m_pos + 1;
+    if (run.DecodeCacheOn()) p = std::max(p, std::min(run.FillerEnd(frame.m_pos), limit));
+    else
+        while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
+    frame.m_pos = p;
+    return p < limit;
 }
 
 // One statement at the top frame's position, which holds no filler byte.
+// An assignment's position still points at the statement while its
+// expression is evaluated; a keyword statement's is already past its ")".
 void RunStatement(CScriptRun& run) {
     run.SpendStatement();
-    CStatementShape shape;
-    CDecodeFault fault;
-    if (!DecodeStatement(run.Text(), run.Top().m_pos, shape, fault)) run.FailAt(fault.message, fault.offset);
-    if (shape.kind == EStatementKind::Assignment) RunAssignment(run, shape);
-    else RunKeywordStatement(run, shape);
+    CStatementRecord& record = run.RecordAt(run.Top().m_pos);
+    const CStatementShape& shape = record.shape;
+    if (shape.kind == EStatementKind::Assignment) {
+        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+        run.Top().m_pos = shape.next;
+        return;
+    }
+    run.Top().m_pos = shape.next;
+    if (shape.kind == EStatementKind::Builtin) HandlerOf(shape.builtin)(run, run.ArgsOf(record));
+    else CallScriptFunction(run, record);
 }
 
 // Runs statements until the frame at the current depth reaches the end of
@@ -84,16 +78,13 @@ void Execute(CScriptRun& run) {
     const std::string_view text = run.Text();
     for (;;) {
         CFrame& frame = run.Top();
-        if (!frame.m_loops.empty()) CheckLoopEnd(run);
+        if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) CheckLoopEnd(run);
         if (frame.m_pos >= frame.m_end || frame.m_pos >= textEnd) {
             if (run.Depth() == base) return;
             run.PopFrame();
             continue;
         }
-        if (IsStatementFiller(text[frame.m_pos])) {
-            ++frame.m_pos;
-            continue;
-        }
+        if (IsStatementFiller(text[static_cast<size_t>(frame.m_pos)]) && !SkipFiller(run, frame, text)) continue;
         RunStatement(run);
     }
 }
@@ -102,6 +93,13 @@ void Execute(CScriptRun& run) {
 
 void CScriptRun::RunMain(std::string_view mainArgs) {
     // Call position 0: a script without main reports line 1.
-    EnterFunction(*this, "main", mainArgs, 0);
+    const CCallTarget* target = Functions().Find("main");
+    if (!target) FailQuotingAt(kMsgGrammarOpen, "main", 0);
+    // The arguments come from the command line, not the text: they are
+    // bound once, from their text.
+    std::vector<CBinding> bindings;
+    PlanBindings(*target, mainArgs, false, bindings);
+    EnterFunction(*this, *target, bindings.data(), static_cast<int32_t>(bindings.size()));
+    PrepareCache();
     Execute(*this);
 }

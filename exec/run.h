@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exec/host.h"
+#include "exec/records.h"
 #include "expr/evaluate.h"
 #include "script/codepage.h"
 #include "script/encoding.h"
@@ -22,6 +23,8 @@
 // like a host's exception it passes through the entry points to the caller,
 // who knows why it set a budget. The run ends where it stands.
 struct CStatementBudgetSpent {};
+
+class CArgs;
 
 class CScriptRun : public CEvaluator {
 public:
@@ -60,9 +63,45 @@ public:
         if (m_statementsLeft >= 0 && m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
     }
 
-    // The argument list of the built-in statement being run: one list for
-    // the whole run, reused by statement after statement.
-    std::vector<std::string_view>& StatementArgs() { return m_statementArgs; }
+    // With the cache off every statement and expression is decoded again at
+    // every visit; the differential tests compare the two.
+    void SetDecodeCache(bool on) { m_cacheOn = on; }
+    bool DecodeCacheOn() const { return m_cacheOn; }
+
+    // ---- decoded statements (records.cpp) -------------------------------------
+    // Sizes the cache to the prepared text; before the first statement runs.
+    void PrepareCache();
+    // The record of the statement at `pos`, which holds no filler byte:
+    // decoded on the first visit, or on every visit with the cache off. A
+    // statement that cannot be decoded is reported, and never remembered.
+    CStatementRecord& RecordAt(int32_t pos) {
+        if (m_cacheOn) {
+            const int32_t index = m_recordAt[static_cast<size_t>(pos)];
+            if (index >= 0) return m_records[static_cast<size_t>(index)];
+        }
+        return DecodeAt(pos);
+    }
+    // The first offset at or after `pos`, which holds filler, that holds
+    // none; only with the cache on (without it the executor steps byte by byte).
+    int32_t FillerEnd(int32_t pos) {
+        const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
+        return entry <= kFillerEndsAt ? kFillerEndsAt - entry : MeasureFiller(pos);
+    }
+    // A built-in statement's arguments (statements.h defines it: CArgs is
+    // complete there).
+    inline CArgs ArgsOf(CStatementRecord& record);
+    // A call's bindings, record.bindCount of them.
+    const CBinding* BindingsOf(const CStatementRecord& record) const {
+        return m_bindings.data() + record.bindFirst;
+    }
+    // Appends the bindings of a call of `target` with `argText` to `out`,
+    // compiling the pieces when `compile` is set.
+    void PlanBindings(const CCallTarget& target, std::string_view argText, bool compile, std::vector<CBinding>& out);
+    // A loop statement's plan; `fresh` tells whether it is still to be made.
+    CLoopPlan& LoopPlanOf(CStatementRecord& record, bool& fresh);
+    // An expression to keep with a record: compiled when the cache is on,
+    // -1 (evaluated from its text at every visit) when it is off.
+    int32_t KeepExpression(std::string_view expression) { return m_cacheOn ? Compile(expression) : -1; }
 
     // The conversion message uses for code-page text, kept open for the run.
     CCp932Converter& Converter() { return m_converter; }
@@ -71,6 +110,27 @@ private:
     CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
-    std::vector<std::string_view> m_statementArgs;
     int64_t m_statementsLeft = -1;  // -1: no budget
+
+    CStatementRecord& DecodeAt(int32_t pos);
+    int32_t MeasureFiller(int32_t pos);
+    void Decode(int32_t pos, CStatementRecord& record);
+
+    // The cache: the record index of each text offset (-1 none yet), the
+    // records, and the lists they point into. With the cache off the lists
+    // hold only the statement being run, and the record is m_scratch.
+    bool m_cacheOn = true;
+    // Per offset: kNotSeen, a record's index (>= 0), or for filler
+    // kFillerEndsAt - the end of its run.
+    static constexpr int32_t kNotSeen = -1;
+    static constexpr int32_t kFillerEndsAt = -2;
+    std::vector<int32_t> m_recordAt;
+    std::vector<CStatementRecord> m_records;
+    CStatementRecord m_scratch;
+    CLoopPlan m_scratchPlan;
+    std::vector<std::string_view> m_argPieces;
+    std::vector<int32_t> m_argExprs;  // per piece: compiled on its first evaluation, -1 before
+    std::vector<CBinding> m_bindings;
+    std::vector<CLoopPlan> m_loopPlans;
+    std::vector<std::string_view> m_split;  // scratch for splitting argument texts
 };

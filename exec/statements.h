@@ -6,6 +6,7 @@
 // and trimmed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,15 +14,53 @@
 
 #include "exec/decode.h"
 
-class CScriptRun;
+#include "exec/run.h"
 
-// A statement's argument list: the pieces of its argument text, as views
-// into the prepared text, which outlives every frame.
-using CArgs = std::vector<std::string_view>;
+// A built-in statement's argument list: the pieces of its argument text, as
+// views into the prepared text, which outlives every frame, and the record of
+// the statement they came from.
+class CArgs {
+public:
+    CArgs(CStatementRecord& record, const std::string_view* pieces, int32_t* exprs, int32_t count)
+        : m_record(record), m_pieces(pieces), m_exprs(exprs), m_count(static_cast<size_t>(count)) {}
+
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    std::string_view operator[](size_t i) const { return m_pieces[i]; }
+    const std::string_view* begin() const { return m_pieces; }
+    const std::string_view* end() const { return m_pieces + m_count; }
+
+    // The value of piece i as an expression; compiled on its first
+    // evaluation when the run keeps records (only the pieces a statement
+    // evaluates are ever compiled).
+    CValue Value(CScriptRun& run, size_t i) const {
+        if (!m_exprs) return run.Evaluate(m_pieces[i]);
+        int32_t& expr = m_exprs[i];
+        if (expr < 0) expr = run.Compile(m_pieces[i]);
+        return run.EvaluateCompiled(expr);
+    }
+
+    CStatementRecord& Record() const { return m_record; }
+
+private:
+    CStatementRecord& m_record;
+    const std::string_view* m_pieces;
+    int32_t* m_exprs;  // null: evaluated from the text every time
+    size_t m_count;
+};
+
+inline CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
+    return CArgs(record, m_argPieces.data() + record.argsFirst,
+                 m_cacheOn ? m_argExprs.data() + record.argsFirst : nullptr, record.argsCount);
+}
+
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
+// The handlers in the order of EBuiltin (statements.cpp).
+extern const std::array<CStatementHandler, kBuiltinCount> kHandlers;
+
 // The handler of a built-in statement.
-CStatementHandler HandlerOf(EBuiltin builtin);
+inline CStatementHandler HandlerOf(EBuiltin builtin) { return kHandlers[static_cast<size_t>(builtin)]; }
 
 // Control statements (control.cpp).
 void RunIf(CScriptRun& run, const CArgs& args);

@@ -6,13 +6,16 @@
 // the stack is the fault "unary operators are not supported".
 #include "expr/evaluate.h"
 
+#include <algorithm>
+
+
 #include "expr/operand.h"
 #include "model/numconv.h"
 #include "script/messages.h"
 
 namespace {
 
-enum class COp { Add, Sub, Mul, Div, Or, And, NotEqual, Xor, Less, Greater, LessEq, GreaterEq, Equal, Unknown };
+enum class COp : uint8_t { Add, Sub, Mul, Div, Or, And, NotEqual, Xor, Less, Greater, LessEq, GreaterEq, Equal, Unknown };
 
 COp OperatorOf(std::string_view t) {
     if (t.size() == 2) {
@@ -58,7 +61,7 @@ bool ApplyTest(COp op, T l, T r, double& out) {
 
 // Integer mode: both operands truncated to 32 bits, arithmetic wraps around.
 // Returns false for a division by zero.
-bool ApplyInt(COp op, double left, double right, double& out) {
+[[gnu::always_inline]] inline bool ApplyInt(COp op, double left, double right, double& out) {
     const int32_t l = TruncateToInt32(left);
     const int32_t r = TruncateToInt32(right);
     const int64_t l64 = l, r64 = r;
@@ -78,7 +81,7 @@ bool ApplyInt(COp op, double left, double right, double& out) {
 // Real mode works on the doubles; only "~" truncates. Comparisons follow the
 // floating-point rules: NaN compares false, differs from everything, and
 // counts as not zero.
-bool ApplyReal(COp op, double l, double r, double& out) {
+[[gnu::always_inline]] inline bool ApplyReal(COp op, double l, double r, double& out) {
     switch (op) {
         case COp::Add: out = l + r; return true;
         case COp::Sub: out = l - r; return true;
@@ -96,32 +99,123 @@ inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || C
 
 }  // namespace
 
-CValue CEvaluator::Evaluate(std::string_view expression) {
-    TokenizeExpression({expression, Text().Encoding()}, m_tokens);
-    const int32_t kind = ExpressionKindOfTokens(*this, expression, m_tokens);
-    const bool integerMode = kind == kKindInt;
-    TokensToPostfix(m_tokens, m_postfix, m_operators);
+// The op codes of the steps: the operators are those of COp.
+enum : uint8_t { kOpNumber = 100, kOpName, kOpFailUnary, kOpFailBad };
 
-    std::vector<double>& stack = m_values;
-    stack.assign(1, 0.0);
+inline bool IsOperandStep(const CExprStep& step) { return step.op == kOpNumber || step.op == kOpName; }
+
+// Most expressions a script runs are one operand (a = b) or one operator
+// between two operands (k - 1, k < 2). They are evaluated straight from
+// their steps: with the bottom 0.0 under them, the stack would give the same.
+enum : uint8_t { kShapeStack = 0, kShapeOperand, kShapeBinary };
+
+int32_t CEvaluator::Compile(std::string_view expression) {
+    TokenizeExpression({expression, Text().Encoding()}, m_tokens);
+    CCompiledExpr e;
+    e.first = static_cast<int32_t>(m_steps.size());
+    if (const std::string_view* decider = KindDecidingToken(m_tokens)) {
+        if (IsNumberText(*decider)) e.kind = NumberExpressionKind(expression);
+        else e.kindName = Names().Intern(*decider);
+    }
+    TokensToPostfix(m_tokens, m_postfix, m_operators);
+    // The stack's depth at every step follows from the tokens alone.
+    int32_t depth = 1;  // the bottom 0.0
     for (std::string_view t : m_postfix) {
         if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
-            stack.push_back(RealValueOf(*this, t));
+            if (IsNumberText(t)) m_steps.push_back({kOpNumber, -1, ParseNumberText(t)});
+            else m_steps.push_back({kOpName, Names().Intern(t), 0.0});
+            e.depth = std::max(e.depth, ++depth);
             continue;
         }
-        const double right = stack.back();
-        stack.pop_back();
-        if (stack.empty()) Fail(kMsgUnary);
-        const double left = stack.back();
-        stack.pop_back();
+        // Nothing after a fault is ever reached.
+        if (--depth == 0) {
+            m_steps.push_back({kOpFailUnary});
+            break;
+        }
         const COp op = OperatorOf(t);
-        if (op == COp::Unknown) Fail(kMsgBadExpression);
-        double result = 0.0;
-        const bool ok = integerMode ? ApplyInt(op, left, right, result) : ApplyReal(op, left, right, result);
-        if (!ok) Fail(kMsgDivZero);
-        stack.push_back(result);
+        if (op == COp::Unknown) {
+            m_steps.push_back({kOpFailBad});
+            break;
+        }
+        m_steps.push_back({static_cast<uint8_t>(op)});
     }
-    return {kind, stack.back()};
+    e.count = static_cast<int32_t>(m_steps.size()) - e.first;
+    const CExprStep* steps = m_steps.data() + e.first;
+    if (e.count == 1 && IsOperandStep(steps[0])) e.shape = kShapeOperand;
+    if (e.count == 3 && IsOperandStep(steps[0]) && IsOperandStep(steps[1]) && steps[2].op < kOpNumber)
+        e.shape = kShapeBinary;
+    e.kindOfFirst = e.kindName >= 0 && e.count > 0 && steps[0].op == kOpName && steps[0].name == e.kindName;
+    m_compiled.push_back(e);
+    return static_cast<int32_t>(m_compiled.size()) - 1;
+}
+
+inline double CEvaluator::OperandValue(const CExprStep& step) const {
+    if (step.op == kOpNumber) return step.number;
+    const CVariable* v = FindVariable(step.name);
+    return v ? v->AsReal() : 0.0;
+}
+
+CValue CEvaluator::EvaluateCompiled(const CCompiledExpr& e) {
+    const CExprStep* steps = m_steps.data() + e.first;
+    // The kind is decided before anything is computed; when the deciding
+    // variable is also the first operand, one lookup gives both.
+    int32_t kind = e.kind;
+    double first = 0.0;
+    if (e.kindOfFirst) {
+        const CVariable* v = FindVariable(e.kindName);
+        kind = v ? v->kind : kKindNone;
+        first = v ? v->AsReal() : 0.0;
+    } else {
+        if (e.kindName >= 0) {
+            const CVariable* v = FindVariable(e.kindName);
+            kind = v ? v->kind : kKindNone;
+        }
+        if (e.shape != kShapeStack) first = OperandValue(steps[0]);
+    }
+    switch (e.shape) {
+        case kShapeOperand: return {kind, first};
+        case kShapeBinary: {
+            const double right = OperandValue(steps[1]);
+            const COp op = static_cast<COp>(steps[2].op);
+            double result = 0.0;
+            const bool ok = kind == kKindInt ? ApplyInt(op, first, right, result) : ApplyReal(op, first, right, result);
+            if (!ok) Fail(kMsgDivZero);
+            return {kind, result};
+        }
+        default: return EvaluateOnStack(e, kind);
+    }
+}
+
+CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e, int32_t kind) {
+    const bool integerMode = kind == kKindInt;
+    if (m_values.size() < static_cast<size_t>(e.depth)) m_values.resize(static_cast<size_t>(e.depth));
+    double* top = m_values.data();
+    *top = 0.0;
+    const CExprStep* step = m_steps.data() + e.first;
+    for (const CExprStep* end = step + e.count; step != end; ++step) {
+        switch (step->op) {
+            case kOpNumber:
+            case kOpName: *++top = OperandValue(*step); break;
+            case kOpFailUnary: Fail(kMsgUnary);
+            case kOpFailBad: Fail(kMsgBadExpression);
+            default: {
+                const double right = *top--;
+                const COp op = static_cast<COp>(step->op);
+                const bool ok = integerMode ? ApplyInt(op, *top, right, *top) : ApplyReal(op, *top, right, *top);
+                if (!ok) Fail(kMsgDivZero);
+            }
+        }
+    }
+    return {kind, *top};
+}
+
+CValue CEvaluator::Evaluate(std::string_view expression) {
+    // Compiled at the end of the run's lists and dropped again afterwards.
+    const size_t steps = m_steps.size();
+    const CValue v = EvaluateCompiled(Compile(expression));
+    m_steps.resize(steps);
+    m_compiled.pop_back();
+    return v;
 }
 
 std::string_view ExpressionFault(const CTextView& expression) {
@@ -138,7 +232,5 @@ std::string_view ExpressionFault(const CTextView& expression) {
 }
 
 void CEvaluator::AssignExpression(std::string_view name, std::string_view expression) {
-    const CValue v = Evaluate(expression);
-    if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
-    else AssignReal(name, v.value);
+    AssignValue(Names().Intern(name), Evaluate(expression));
 }

@@ -1,10 +1,16 @@
 // evaluate.h: the evaluator layer of the run object.
 //
-// CEvaluator adds to the run's shared state the scratch lists that
-// evaluating an expression needs. They belong to the run, not to a thread:
-// two runs evaluate side by side without touching each other's lists, and a
-// run evaluates one expression at a time, since expressions cannot call
-// functions.
+// CEvaluator adds to the run's shared state its compiled expressions and the
+// scratch lists that evaluating needs. An expression is compiled from its
+// text into steps: operands become numbers already converted or name ids,
+// operators op codes, and a fault that the tokens alone decide (a unary
+// operator, an unknown operator) a step that fails where evaluating the text
+// would have failed, so that a division by zero before it still comes first.
+// The rule that decides the kind is kept too: fixed by a number, or the kind
+// of a named variable at the moment of evaluation. Everything belongs to the
+// run, not to a thread: two runs evaluate side by side without touching each
+// other's lists, and a run evaluates one expression at a time, since
+// expressions cannot call functions.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +18,7 @@
 #include <vector>
 
 #include "expr/tokens.h"
+#include "model/numconv.h"
 #include "model/state.h"
 
 // An expression's result: its kind (decided by its first operand) and value.
@@ -26,20 +33,57 @@ struct CValue {
 // every step depends on the tokens alone, so this needs no run.
 std::string_view ExpressionFault(const CTextView& expression);
 
+// One step of a compiled expression; the op codes are private to the evaluator.
+struct CExprStep {
+    uint8_t op = 0;
+    int32_t name = -1;    // a name operand's id
+    double number = 0.0;  // a number operand's value
+};
+
+struct CCompiledExpr {
+    int32_t first = 0;      // the steps [first, first + count) of the run's list
+    int32_t count = 0;
+    int32_t kindName = -1;  // the kind is that of this variable; -1: kind is fixed
+    int32_t kind = kKindInt;
+    int32_t depth = 1;      // the deepest the value stack gets
+    uint8_t shape = 0;      // the common shapes evaluated without the stack (evaluate.cpp)
+    bool kindOfFirst = false;  // the first step reads the variable that decides the kind
+};
+
 class CEvaluator : public CRunState {
 public:
-    // The value of an infix expression; faults are reported at the top
-    // frame's position.
+    // The value of an infix expression, compiled again for this one
+    // evaluation; faults are reported at the top frame's position.
     CValue Evaluate(std::string_view expression);
 
-    // Stores the value of `expression` under `name` the way assignments and
-    // argument binding do: integer when the expression is an integer one,
-    // real otherwise.
+    // Compiles an expression for the run to keep; the result is its handle.
+    // Compiling never fails: faults are steps that fail when reached.
+    int32_t Compile(std::string_view expression);
+    // The value of a compiled expression.
+    CValue EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
+    // The same with the expression in hand.
+    CValue EvaluateCompiled(const CCompiledExpr& e);
+    // The compiled expression when there is one (handle >= 0), else the text.
+    CValue Evaluate(int32_t handle, std::string_view expression) {
+        return handle >= 0 ? EvaluateCompiled(handle) : Evaluate(expression);
+    }
+
+    // Stores a value the way assignments and argument binding do: integer
+    // when the expression was an integer one, real otherwise.
+    void AssignValue(int32_t name, CValue v) {
+        if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
+        else AssignReal(name, v.value);
+    }
     void AssignExpression(std::string_view name, std::string_view expression);
 
 private:
+    double OperandValue(const CExprStep& step) const;
+    CValue EvaluateOnStack(const CCompiledExpr& e, int32_t kind);
+
     CTokenList m_tokens;
     CTokenList m_postfix;
     CTokenList m_operators;
+    std::vector<CExprStep> m_steps;
+    std::vector<CCompiledExpr> m_compiled;
     std::vector<double> m_values;
 };

@@ -62,14 +62,22 @@ double ParseNumberText(std::string_view token) {
     return ConvertDecimal(copy);
 }
 
+const std::string_view* KindDecidingToken(const CTokenList& tokens) {
+    for (const std::string_view& t : tokens)
+        if (ClassOf(static_cast<unsigned char>(t[0])) == 4) return &t;  // not an operator or parenthesis
+    return nullptr;
+}
+
+int32_t NumberExpressionKind(std::string_view expression) {
+    return expression.find('.') != std::string_view::npos ? kKindReal : kKindInt;
+}
+
 int32_t ExpressionKindOfTokens(const CRunState& run, std::string_view expression, const CTokenList& tokens) {
-    for (std::string_view t : tokens) {
-        if (ClassOf(static_cast<unsigned char>(t[0])) != 4) continue;  // operators, parentheses
-        if (IsDigit(t[0])) return expression.find('.') != std::string_view::npos ? kKindReal : kKindInt;
-        const CVariable* v = run.FindVariable(t);
-        return v ? v->kind : kKindNone;
-    }
-    return kKindInt;
+    const std::string_view* decider = KindDecidingToken(tokens);
+    if (!decider) return kKindInt;
+    if (IsNumberText(*decider)) return NumberExpressionKind(expression);
+    const CVariable* v = run.FindVariable(*decider);
+    return v ? v->kind : kKindNone;
 }
 
 int32_t ExpressionKind(const CRunState& run, std::string_view expression) {
@@ -77,7 +85,7 @@ int32_t ExpressionKind(const CRunState& run, std::string_view expression) {
 }
 
 double RealValueOf(const CRunState& run, std::string_view token) {
-    if (!token.empty() && IsDigit(token[0])) return ParseNumberText(token);
+    if (IsNumberText(token)) return ParseNumberText(token);
     const CVariable* v = run.FindVariable(token);
     return v ? v->AsReal() : 0.0;
 }

@@ -8,6 +8,16 @@
 
 class CRunState;
 
+// A number text begins with a digit; any other operand is a name.
+inline bool IsNumberText(std::string_view token) { return !token.empty() && token[0] >= '0' && token[0] <= '9'; }
+
+// The token that decides an expression's kind, its first operand; null when
+// it has none (its kind is then integer).
+const std::string_view* KindDecidingToken(const CTokenList& tokens);
+// The kind of an expression whose first operand is a number: real when a "."
+// stands anywhere in the expression.
+int32_t NumberExpressionKind(std::string_view expression);
+
 // 1 integer, 2 real, or 0 when the first operand names no variable.
 int32_t ExpressionKind(const CRunState& run, std::string_view expression);
 

@@ -14,16 +14,33 @@
 
 #include "model/varstore.h"
 
-// Texts are views into the prepared text, which outlives every frame, so a
-// frame holds no copy of any statement's text however long it is.
+// An open loop. Texts are views into the prepared text, which outlives every
+// frame. The expressions are also given as compiled expressions of the run
+// (or -1, when the run evaluates them from their text at every pass).
 struct CLoopEntry {
     int32_t open = 0;             // offset of the "{" opening the loop's block
     int32_t close = 0;            // offset of its matching "}"
     std::string_view condition;   // re-tested at the end of every pass
-    std::string_view step;        // the for statement's step; empty for while
+    int32_t conditionExpr = -1;
+    int32_t stepName = -1;        // the for statement's step variable; -1 for while
+    std::string_view step;        // the for statement's step expression
+    int32_t stepExpr = -1;
 };
 
 struct CFrame {
+    explicit CFrame(CNameTable* names) : m_locals(nullptr, names, EVarLayout::List) {}
+
+    // Makes a frame of the stack ready for a new call, keeping the storage
+    // of its lists so that a call allocates nothing once the stack has been
+    // that deep before.
+    void Reset(int32_t pos, int32_t end) {
+        m_pos = pos;
+        m_end = end;
+        m_locals.Clear();
+        m_loops.clear();
+        m_branchTaken = false;
+    }
+
     int32_t m_pos = 0;  // next statement; also the position errors report
     int32_t m_end = 0;  // the "}" closing the function's body
     CVarTable m_locals;

@@ -29,29 +29,57 @@ public:
 
     CFunctionTable& Functions() { return m_functions; }
     const CFunctionTable& Functions() const { return m_functions; }
+    CNameTable& Names() { return m_names; }
     CVarTable& Globals() { return m_globals; }
     const CVarTable& Globals() const { return m_globals; }
     // What the canvas reads; any thread may read it while the run goes on.
     const CTurtleSnapshot& Turtle() const { return m_turtle; }
 
     // ---- frames -----------------------------------------------------------
-    bool HasFrame() const { return !m_frames.empty(); }
-    CFrame& Top() { return m_frames.back(); }
-    const CFrame& Top() const { return m_frames.back(); }
+    bool HasFrame() const { return m_frameCount > 0; }
+    CFrame& Top() { return *m_top; }
+    const CFrame& Top() const { return *m_top; }
     // The number of frames below the top one: 0 while main runs.
-    int32_t Depth() const { return static_cast<int32_t>(m_frames.size()) - 1; }
+    int32_t Depth() const { return m_frameCount - 1; }
     // A reference to a frame lasts only until the next push.
     CFrame& PushFrame(int32_t pos, int32_t end);
-    void PopFrame() { m_frames.pop_back(); }
+    // The frame's storage stays for the next push at this depth.
+    void PopFrame() {
+        --m_frameCount;
+        m_top = m_frameCount > 0 ? &m_frames[static_cast<size_t>(m_frameCount - 1)] : nullptr;
+    }
     // The bottom frame, main's, which stays after main has returned; null
     // before main starts.
-    const CFrame* MainFrame() const { return m_frames.empty() ? nullptr : &m_frames.front(); }
+    const CFrame* MainFrame() const { return m_frameCount > 0 ? &m_frames.front() : nullptr; }
 
     // ---- the scope rule ---------------------------------------------------
-    // Globals win; then the top frame's locals. One lookup per table.
+    // Globals win; then the top frame's locals. A name's scope can change
+    // during a run (plim and joyGetKeyCode create globals), so the rule is
+    // followed at every access: one load for the globals, a short search of
+    // the locals.
+    const CVariable* FindVariable(int32_t id) const {
+        if (const CVariable* global = m_globals.FindIndexed(id)) return global;
+        return m_frameCount > 0 ? Top().m_locals.FindListed(id) : nullptr;
+    }
+    void AssignInt(int32_t id, int32_t value) {
+        if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
+        else LocalSlot(id).SetInt(value);
+    }
+    void AssignReal(int32_t id, double value) {
+        if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreReal(*global, id, value);
+        else LocalSlot(id).SetReal(value);
+    }
+    // The top frame's variable `id`, added when it has none. Locals never
+    // publish to the canvas, so they are stored into directly.
+    CVariable& LocalSlot(int32_t id) {
+        CVarTable& locals = Top().m_locals;
+        CVariable* local = locals.FindListed(id);
+        return local ? *local : locals.AddListed(id);
+    }
+    // The same by name:
     const CVariable* FindVariable(std::string_view name) const;
-    void AssignInt(std::string_view name, int32_t value);
-    void AssignReal(std::string_view name, double value);
+    void AssignInt(std::string_view name, int32_t value) { AssignInt(m_names.Intern(name), value); }
+    void AssignReal(std::string_view name, double value) { AssignReal(m_names.Intern(name), value); }
 
     // ---- errors -----------------------------------------------------------
     // Throws the report of `message` at the top frame's position (line 1
@@ -65,6 +93,9 @@ private:
     CPreparedText m_text;
     CFunctionTable m_functions;
     CTurtleSnapshot m_turtle;
-    CVarTable m_globals{&m_turtle};
-    std::vector<CFrame> m_frames;
+    CNameTable m_names;
+    CVarTable m_globals{&m_turtle, &m_names};
+    std::vector<CFrame> m_frames;  // [0, m_frameCount) are in use
+    int32_t m_frameCount = 0;
+    CFrame* m_top = nullptr;  // the top frame, read by every statement and operand
 };

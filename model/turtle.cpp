@@ -1,21 +1,21 @@
 // turtle.cpp: publishing and reading the turtle snapshot.
 #include "model/turtle.h"
 
+#include "model/names.h"
+
 void CTurtleSnapshot::Publish(std::string_view name, double value) {
     // Cheap rejection first: every global store passes through here.
     if (name.size() < 9 || name.compare(0, 4, "sys_") != 0) return;
-    if (name == "sys_pendown_flg") m_penDown.store(value, std::memory_order_relaxed);
-    else if (name == "sys_step_size") m_stepSize.store(value, std::memory_order_relaxed);
-    else if (name == "sys_angle") m_angle.store(value, std::memory_order_relaxed);
+    if (name == "sys_pendown_flg") PublishId(kIdPenDown, value);
+    else if (name == "sys_step_size") PublishId(kIdStepSize, value);
+    else if (name == "sys_angle") PublishId(kIdAngle, value);
 }
 
 CTurtleSnapshot::Values CTurtleSnapshot::Read() const {
-    return {m_penDown.load(std::memory_order_relaxed), m_stepSize.load(std::memory_order_relaxed),
-            m_angle.load(std::memory_order_relaxed)};
+    return {m_values[kIdPenDown].load(std::memory_order_relaxed), m_values[kIdStepSize].load(std::memory_order_relaxed),
+            m_values[kIdAngle].load(std::memory_order_relaxed)};
 }
 
 void CTurtleSnapshot::Reset() {
-    m_penDown.store(0.0, std::memory_order_relaxed);
-    m_stepSize.store(0.0, std::memory_order_relaxed);
-    m_angle.store(0.0, std::memory_order_relaxed);
+    for (std::atomic<double>& v : m_values) v.store(0.0, std::memory_order_relaxed);
 }

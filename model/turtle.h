@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <string_view>
 
 class CTurtleSnapshot {
@@ -18,11 +19,11 @@ public:
         double angle = 0.0;
     };
     void Publish(std::string_view name, double value);
+    // The same by the name's fixed id (names.h): 0 pen, 1 step size, 2 angle.
+    void PublishId(int32_t id, double value) { m_values[id].store(value, std::memory_order_relaxed); }
     Values Read() const;
     void Reset();
 
 private:
-    std::atomic<double> m_penDown{0.0};
-    std::atomic<double> m_stepSize{0.0};
-    std::atomic<double> m_angle{0.0};
+    std::atomic<double> m_values[3] = {0.0, 0.0, 0.0};  // by fixed id
 };

@@ -1,20 +1,20 @@
 // varstore.cpp: the variable table.
 #include "model/varstore.h"
 
+CVarTable::CVarTable(CTurtleSnapshot* publishTo, CNameTable* names, EVarLayout layout)
+    : m_ownNames(names ? nullptr : std::make_unique<CNameTable>()),
+      m_names(names ? names : m_ownNames.get()),
+      m_publishTo(publishTo),
+      m_layout(layout) {}
+
 const CVariable* CVarTable::Find(std::string_view name) const {
-    auto it = m_vars.find(name);
-    return it == m_vars.end() ? nullptr : &it->second;
+    const int32_t id = m_names->Find(name);
+    return id < 0 ? nullptr : FindId(id);
 }
 
 CVariable* CVarTable::Find(std::string_view name) {
-    auto it = m_vars.find(name);
-    return it == m_vars.end() ? nullptr : &it->second;
-}
-
-CVariable& CVarTable::Slot(std::string_view name) {
-    auto it = m_vars.find(name);
-    if (it != m_vars.end()) return it->second;
-    return m_vars.emplace(std::string(name), CVariable{}).first->second;
+    const int32_t id = m_names->Find(name);
+    return id < 0 ? nullptr : FindId(id);
 }
 
 int32_t CVarTable::KindOf(std::string_view name) const {
@@ -32,23 +32,25 @@ double CVarTable::GetReal(std::string_view name) const {
     return v ? v->realValue : 0.0;
 }
 
-void CVarTable::SetInt(std::string_view name, int32_t value) { StoreInt(Slot(name), name, value); }
-
-void CVarTable::SetReal(std::string_view name, double value) { StoreReal(Slot(name), name, value); }
-
-void CVarTable::StoreInt(CVariable& slot, std::string_view name, int32_t value) {
-    slot.kind = kKindInt;
-    slot.intValue = value;
-    if (m_publishTo) m_publishTo->Publish(name, static_cast<double>(value));
-}
-
-void CVarTable::StoreReal(CVariable& slot, std::string_view name, double value) {
-    slot.kind = kKindReal;
-    slot.realValue = value;
-    if (m_publishTo) m_publishTo->Publish(name, value);
+CVariable& CVarTable::SlotId(int32_t id) {
+    if (m_layout == EVarLayout::ById) {
+        // The ids grow as the script is decoded, so the array grows with them.
+        if (static_cast<size_t>(id) >= m_byId.size()) m_byId.resize(static_cast<size_t>(id) + 1);
+        return m_byId[static_cast<size_t>(id)];
+    }
+    if (CVariable* v = FindId(id)) return *v;
+    return AddListed(id);
 }
 
 void CVarTable::Clear() {
-    m_vars.clear();
+    m_byId.clear();
+    m_list.clear();
     if (m_publishTo) m_publishTo->Reset();
+}
+
+size_t CVarTable::Size() const {
+    if (m_layout == EVarLayout::List) return m_list.size();
+    size_t count = 0;
+    for (const CVariable& v : m_byId) count += v.kind != kKindNone;
+    return count;
 }

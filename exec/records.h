@@ -1,0 +1,61 @@
+// records.h: what the executor keeps of a decoded statement.
+//
+// The prepared text never changes during a run, so everything the scans find
+// depends only on the text and the offset where they start. The first visit
+// of a statement decodes it into a record; later visits read the record
+// instead of searching the text again. A record holds the statement's shape,
+// its compiled expressions, the call's parameter binding, and targets that
+// are worked out only when first needed (a branch that is never skipped
+// never searches for where it would have gone on).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "exec/decode.h"
+#include "model/frame.h"
+#include "model/functable.h"
+
+// One "arg" parameter of a call and the argument piece bound to it.
+struct CBinding {
+    int32_t name = -1;
+    bool given = false;      // false: the call has fewer pieces, and it is bound to 0
+    std::string_view piece;  // the argument text, trimmed
+    int32_t expr = -1;       // its compiled expression, or -1
+};
+
+// A for or while statement, planned on its first run. The checks are all
+// made at once, but a fault is reported where the statement's run meets it:
+// an early one before the for's first assignment is evaluated, a late one
+// after it.
+struct CLoopPlan {
+    std::string_view earlyFault;
+    std::string_view lateFault;
+    int32_t initName = -1;  // the for's first assignment; -1 for while
+    std::string_view init;
+    int32_t initExpr = -1;
+    CLoopEntry entry;       // what the loop pushes when it is entered
+};
+
+struct CStatementRecord {
+    CStatementShape shape;
+    int32_t target = -1;  // assignment: the name and the compiled expression
+    int32_t expr = -1;
+    int32_t argsFirst = 0;  // built-in: its argument pieces in the run's lists
+    int32_t argsCount = 0;
+    const CCallTarget* callee = nullptr;  // call: null when no function has the name
+    int32_t bindFirst = 0;                // its bindings in the run's list
+    int32_t bindCount = 0;
+    int32_t skipTo = -1;    // if and else: where the run goes on past the branch; -1 not yet known
+    int32_t loopPlan = -1;  // for and while: the plan in the run's list; -1 not yet made
+};
+
+// White space, braces and semicolons between statements.
+inline constexpr std::array<bool, 256> kStatementFiller = [] {
+    std::array<bool, 256> filler{};
+    for (unsigned char b : {' ', '\t', '\r', '\n', '{', '}', ';'}) filler[b] = true;
+    return filler;
+}();
+
+inline bool IsStatementFiller(char b) { return kStatementFiller[static_cast<unsigned char>(b)]; }

@@ -1,0 +1,32 @@
+// names.h: the names of a run, interned to small integer ids.
+//
+// Every name a run meets (a variable in an expression, an assignment's
+// target, a parameter) gets an id the first time it is seen; from then on
+// the variable tables are reached by id, so running a statement compares no
+// bytes and hashes nothing. Only decoding and the by-name interface of the
+// tables look names up. Ids are dense, start at 0 and are never reused, so a
+// table indexed by id stays as small as the number of names in the script.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "model/namemap.h"
+
+// The turtle names have fixed ids: a store into the globals publishes to the
+// canvas when its id is below kTurtleNameCount, without looking at the name.
+enum : int32_t { kIdPenDown = 0, kIdStepSize = 1, kIdAngle = 2, kTurtleNameCount = 3 };
+
+class CNameTable {
+public:
+    CNameTable();
+
+    // The id of `name`, given a new one if it has none yet.
+    int32_t Intern(std::string_view name);
+    // The id of `name`, or -1 when it has never been interned.
+    int32_t Find(std::string_view name) const;
+    int32_t Count() const { return static_cast<int32_t>(m_ids.size()); }
+
+private:
+    CNameMap<int32_t> m_ids;
+};
