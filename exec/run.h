@@ -55,9 +55,6 @@ public:
     // ends (a fuzzer's input) ends anyway. Without a budget there is no limit.
     void SetStatementBudget(int64_t statements) { m_statementsLeft = statements; }
 
-    // With the cache off every statement and expression is decoded again at
-    // every visit; the differential tests compare the two.
-    void SetDecodeCache(bool) {}
     // Called once per statement and per loop test.
     void SpendStatement() {
         if (m_statementsLeft >= 0 && m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
