@@ -23,18 +23,18 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
         Decode(pos, m_scratch);
         return m_scratch;
     }
-    int32_t& index = m_recordAt[static_cast<size_t>(pos)];
-    if (index == kNotSeen) {
+    int32_t& entry = m_recordAt[static_cast<size_t>(pos)];
+    if (entry == kNotSeen) {
         CStatementRecord record;
         Decode(pos, record);  // a fault leaves no record behind
         m_records.push_back(record);
-        index = static_cast<int32_t>(m_records.size()) - 1;
+        entry = static_cast<int32_t>(m_records.size()) - 1 + kFirstRecord;
     }
-    return m_records[static_cast<size_t>(index)];
+    return m_records[static_cast<size_t>(entry - kFirstRecord)];
 }
 
 void CScriptRun::PrepareCache() {
-    if (m_cacheOn) m_recordAt.assign(static_cast<size_t>(Text().Size()) + 1, kNotSeen);
+    if (m_cacheOn) m_recordAt.Reset(static_cast<size_t>(Text().Size()) + 1);
 }
 
 int32_t CScriptRun::MeasureFiller(int32_t pos) {

@@ -11,6 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <string_view>
 
 #include "exec/decode.h"
@@ -49,6 +52,25 @@ struct CStatementRecord {
     int32_t bindCount = 0;
     int32_t skipTo = -1;    // if and else: where the run goes on past the branch; -1 not yet known
     int32_t loopPlan = -1;  // for and while: the plan in the run's list; -1 not yet made
+};
+
+// One entry per text offset, all zero at first. The entries come from
+// calloc, whose large blocks the system hands out untouched: only the pages
+// of offsets where statements actually run ever take memory, so a huge
+// script with a small hot part costs no more to start than a small one.
+class COffsetTable {
+public:
+    void Reset(size_t size) {
+        m_entries.reset(static_cast<int32_t*>(std::calloc(size, sizeof(int32_t))));
+        if (!m_entries && size > 0) throw std::bad_alloc();
+    }
+    int32_t& operator[](size_t offset) { return m_entries.get()[offset]; }
+
+private:
+    struct CFree {
+        void operator()(int32_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<int32_t[], CFree> m_entries;
 };
 
 // White space, braces and semicolons between statements.

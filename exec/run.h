@@ -73,8 +73,8 @@ public:
     // statement that cannot be decoded is reported, and never remembered.
     CStatementRecord& RecordAt(int32_t pos) {
         if (m_cacheOn) {
-            const int32_t index = m_recordAt[static_cast<size_t>(pos)];
-            if (index >= 0) return m_records[static_cast<size_t>(index)];
+            const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
+            if (entry >= kFirstRecord) return m_records[static_cast<size_t>(entry - kFirstRecord)];
         }
         return DecodeAt(pos);
     }
@@ -117,11 +117,12 @@ private:
     // records, and the lists they point into. With the cache off the lists
     // hold only the statement being run, and the record is m_scratch.
     bool m_cacheOn = true;
-    // Per offset: kNotSeen, a record's index (>= 0), or for filler
+    // Per offset: kNotSeen, kFirstRecord + a record's index, or for filler
     // kFillerEndsAt - the end of its run.
-    static constexpr int32_t kNotSeen = -1;
-    static constexpr int32_t kFillerEndsAt = -2;
-    std::vector<int32_t> m_recordAt;
+    static constexpr int32_t kNotSeen = 0;
+    static constexpr int32_t kFirstRecord = 1;
+    static constexpr int32_t kFillerEndsAt = -1;
+    COffsetTable m_recordAt;
     std::vector<CStatementRecord> m_records;
     CStatementRecord m_scratch;
     CLoopPlan m_scratchPlan;
