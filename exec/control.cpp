@@ -4,6 +4,7 @@
 // block or jump over it; for and while push an open loop and fall into their
 // block; before every statement the executor asks whether the position has
 // passed the innermost loop's "}", and if so re-tests and jumps back or leaves.
+#include "exec/decode.h"
 #include "exec/run.h"
 #include "exec/statements.h"
 #include "model/numconv.h"
@@ -22,19 +23,8 @@ inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 // first anywhere after the statement (the letters else inside a longer name
 // count too).
 void SkipBranch(CScriptRun& run) {
-    static const CScanList blockOrElse("{,else");
-    const CTextView text = run.Text();
     CFrame& frame = run.Top();
-    int32_t which = 0;
-    const int32_t r = ScanFindAny(text, blockOrElse, frame.m_pos, kQuoteList, kQuoteList, &which);
-    if (r < 0) run.Fail(kMsgNoBracePair);
-    if (which == 1) {
-        frame.m_pos += r;
-        return;
-    }
-    int32_t close = -1;
-    if (run.Text().FindBlock(frame.m_pos, &close) < 0) run.Fail(kMsgNoBracePair);
-    frame.m_pos = close + 1;
+    if (!FindBranchSkip(run.Text(), frame.m_pos, frame.m_pos)) run.Fail(kMsgNoBracePair);
 }
 
 // The value of a condition or an if's test.

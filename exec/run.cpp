@@ -43,10 +43,6 @@ void CallScriptFunction(CScriptRun& run, std::string_view name, std::string_view
     EnterFunction(run, name, argText, run.Top().m_pos);
 }
 
-inline bool IsStatementFiller(char b) {
-    return b == ' ' || b == '\t' || b == '\r' || b == '\n' || b == '{' || b == '}' || b == ';';
-}
-
 void RunAssignment(CScriptRun& run, const CStatementShape& shape) {
     // The position still points at the statement while the expression is evaluated.
     run.AssignExpression(shape.target, shape.expression);

@@ -24,17 +24,26 @@ std::string CScriptError::Text() const {
 }
 
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
-    return CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)}.Text();
+    return ScriptErrorAt(message, text, offset).Text();
+}
+
+CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset) {
+    return {Cp932ToUtf8(message), LineNumberAt(text, offset)};
+}
+
+CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                                int32_t offset) {
+    std::string shown = Cp932ToUtf8(messageOpen);
+    shown += ScriptTextToUtf8(quoted, text.m_encoding);
+    shown += Cp932ToUtf8(kMsgCloseBracket);
+    return {std::move(shown), LineNumberAt(text.m_bytes, offset)};
 }
 
 void ScriptFatal(std::string_view message, std::string_view text, int32_t offset) {
-    throw CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)};
+    throw ScriptErrorAt(message, text, offset);
 }
 
 void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                         int32_t offset) {
-    std::string shown = Cp932ToUtf8(messageOpen);
-    shown += ScriptTextToUtf8(quoted, text.m_encoding);
-    shown += Cp932ToUtf8(kMsgCloseBracket);
-    throw CScriptError{std::move(shown), LineNumberAt(text.m_bytes, offset)};
+    throw ScriptErrorQuoting(messageOpen, quoted, text, offset);
 }

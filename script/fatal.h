@@ -33,11 +33,18 @@ int32_t LineNumberAt(std::string_view text, int32_t offset);
 // of `text`.
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset);
 
+// The report of the fixed CP932 `message` at `offset` of `text`, and of one
+// that quotes a piece of the script in corner brackets: `messageOpen` is the
+// fixed part up to the opening bracket, `quoted` is script text in the
+// encoding of `text`; the closing bracket is added here. A reader that
+// collects reports instead of ending at the first builds them with these.
+CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset);
+CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                                int32_t offset);
+
 // Throws the report of the fixed CP932 `message` at `offset` of `text`.
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);
 
-// Throws a report that quotes a piece of the script in corner brackets:
-// `messageOpen` is the fixed part up to the opening bracket, `quoted` is
-// script text in the encoding of `text`; the closing bracket is added here.
+// Throws the report of ScriptErrorQuoting.
 [[noreturn]] void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted,
                                      const CTextView& text, int32_t offset);
