@@ -311,8 +311,10 @@ void CChecker::OpenLoop(int32_t at, std::string_view step) {
 }
 
 std::vector<CDiagnostic> CChecker::Finish() {
-    std::stable_sort(m_out.begin(), m_out.end(),
-                     [](const CDiagnostic& a, const CDiagnostic& b) { return a.line < b.line; });
+    // By line; on one line the error first, which is what stops a run.
+    std::stable_sort(m_out.begin(), m_out.end(), [](const CDiagnostic& a, const CDiagnostic& b) {
+        return a.line != b.line ? a.line < b.line : a.severity < b.severity;
+    });
     // A body reached twice (a definition nested in another's braces) reports twice.
     std::vector<CDiagnostic> unique;
     for (CDiagnostic& d : m_out)
