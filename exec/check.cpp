@@ -315,10 +315,15 @@ std::vector<CDiagnostic> CChecker::Finish() {
     std::stable_sort(m_out.begin(), m_out.end(), [](const CDiagnostic& a, const CDiagnostic& b) {
         return a.line != b.line ? a.line < b.line : a.severity < b.severity;
     });
-    // A body reached twice (a definition nested in another's braces) reports twice.
+    // A body reached twice (a definition nested in another's braces) reports
+    // twice; the copies stand on the same line, among its few findings.
     std::vector<CDiagnostic> unique;
-    for (CDiagnostic& d : m_out)
-        if (std::find(unique.begin(), unique.end(), d) == unique.end()) unique.push_back(std::move(d));
+    size_t lineStart = 0;
+    for (CDiagnostic& d : m_out) {
+        if (!unique.empty() && unique.back().line != d.line) lineStart = unique.size();
+        const auto sameLine = unique.begin() + static_cast<std::ptrdiff_t>(lineStart);
+        if (std::find(sameLine, unique.end(), d) == unique.end()) unique.push_back(std::move(d));
+    }
     return unique;
 }
 

@@ -4,12 +4,13 @@
 // meets: the choice of its encoding as for a file, comment removal, the
 // function table, the declarations and main with a fixed argument string, on
 // the headless host with its virtual clock and canvas. A script error is a
-// normal end, and so is a spent budget.
+// normal end, and so is a spent budget. The checker reads every input first.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "exec/check.h"
 #include "exec/run.h"
 #include "fuzz/fuzz_host.h"
 #include "script/encoding.h"
@@ -22,6 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string bytes(reinterpret_cast<const char*>(data), length);
     const ETextEncoding encoding = ChooseEncoding(bytes, EEncodingChoice::Auto);
     if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+
+    // The checker reads the same text without running it.
+    (void)CheckScriptText(bytes, encoding);
 
     CScriptRun run;
     CFuzzHost host(run.Turtle());
