@@ -87,7 +87,7 @@ bool LooksLikeStatement(std::string_view line) {
 
 class CChecker {
 public:
-    explicit CChecker(CEvaluator& run) : m_run(run) {}
+    explicit CChecker(CEvaluator& run) : m_run(run), m_lines(run.Text().View()) {}
 
     void Report(const CScriptError& error) { m_out.push_back({error.line, ESeverity::Error, error.message}); }
     void CheckDeclarations();
@@ -102,7 +102,7 @@ private:
     std::string_view Text() const { return m_run.Text().View(); }
     ETextEncoding Encoding() const { return m_run.Text().Encoding(); }
     int32_t OffsetOf(std::string_view piece) const { return static_cast<int32_t>(piece.data() - Text().data()); }
-    int32_t LineOf(int32_t offset) const { return LineNumberAt(Text(), offset); }
+    int32_t LineOf(int32_t offset) const { return m_lines.LineAt(offset); }
     std::string Shown(std::string_view script) const { return ScriptTextToUtf8(script, Encoding()); }
     std::string Quoted(std::string_view script) const {
         std::string quoted(1, '\'');
@@ -110,7 +110,12 @@ private:
         quoted += '\'';
         return quoted;
     }
-    void Error(std::string_view message, int32_t offset) { Report(ScriptErrorAt(message, Text(), offset)); }
+    void Error(std::string_view message, int32_t offset) {
+        m_out.push_back({LineOf(offset), ESeverity::Error, Cp932ToUtf8(message)});
+    }
+    void ErrorQuoting(std::string_view messageOpen, std::string_view quoted, int32_t offset) {
+        m_out.push_back({LineOf(offset), ESeverity::Error, QuotingMessage(messageOpen, quoted, Encoding())});
+    }
     void Warn(int32_t offset, std::string text) { m_out.push_back({LineOf(offset), ESeverity::Warning, std::move(text)}); }
 
     // ---- the walk ---------------------------------------------------------
@@ -153,6 +158,7 @@ private:
     std::optional<double> ConstantValue(std::string_view expression);
 
     CEvaluator& m_run;
+    const CLineIndex m_lines;
     std::vector<CDiagnostic> m_out;
     CNameSet m_assigned;  // stored into by some statement or bound as an arg parameter
     CTokenList m_tokens;
@@ -205,7 +211,7 @@ void CChecker::CheckDeclarations() {
 void CChecker::CheckFunctions() {
     const CFunctionTable& functions = m_run.Functions();
     // A run without main stops before its first statement.
-    if (!functions.Find("main")) Report(ScriptErrorQuoting(kMsgGrammarOpen, "main", m_run.Text(), 0));
+    if (!functions.Find("main")) ErrorQuoting(kMsgGrammarOpen, "main", 0);
     std::vector<CBody> bodies;
     for (const CFunctionDefinition& definition : functions.Definitions()) {
         const CCallTarget* target = functions.Find(definition.name);
@@ -352,7 +358,7 @@ void CChecker::CheckAssignment(const CStep& step) {
 // in one is reported at the line of that function's "{".
 void CChecker::CheckCall(const CStep& step) {
     const CCallTarget* callee = m_run.Functions().Find(step.shape.keyword);
-    if (!callee) return Report(ScriptErrorQuoting(kMsgGrammarOpen, step.shape.keyword, m_run.Text(), step.shape.next));
+    if (!callee) return ErrorQuoting(kMsgGrammarOpen, step.shape.keyword, step.shape.next);
     CCommaPieces pieces(step.shape.argText);
     for (size_t i = 0; i < callee->params.size(); ++i) {
         std::string_view piece;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/encoding.h"
 
@@ -28,6 +29,22 @@ struct CScriptError {
 // 1 plus the number of line feeds before `offset` (compared unsigned, so a
 // negative offset counts all of them).
 int32_t LineNumberAt(std::string_view text, int32_t offset);
+
+// LineNumberAt for many offsets of one text: the line feeds are found once,
+// and each offset costs a binary search instead of a pass over the text
+// before it. The text must outlive the index.
+class CLineIndex {
+public:
+    explicit CLineIndex(std::string_view text);
+    int32_t LineAt(int32_t offset) const;
+
+private:
+    std::vector<uint32_t> m_lineFeeds;
+};
+
+// The message of a report that quotes a piece of the script (UTF-8):
+// `messageOpen`, `quoted` in `encoding`, and the closing bracket.
+std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted, ETextEncoding encoding);
 
 // The text the user sees, in UTF-8, of the fixed CP932 `message` at `offset`
 // of `text`.
