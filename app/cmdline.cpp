@@ -19,24 +19,6 @@ std::optional<int64_t> ParseCount(std::string_view text, int64_t largest) {
     return value;
 }
 
-// A word as an error message quotes it: control bytes, a line feed above
-// all, are written as \xNN, so that the message stays one line and a word
-// cannot send escape sequences to the terminal.
-std::string ShownWord(std::string_view word) {
-    std::string shown;
-    for (unsigned char c : word) {
-        if (c >= 0x20 && c != 0x7F) {
-            shown += static_cast<char>(c);
-            continue;
-        }
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        shown += "\\x";
-        shown += kHex[c >> 4];
-        shown += kHex[c & 0xF];
-    }
-    return shown;
-}
-
 std::optional<int32_t> ParseSpeed(std::string_view text) {
     if (text == "max") return kFullSpeed;
     std::optional<int64_t> factor = ParseCount(text, kMaxSpeed);
@@ -50,6 +32,29 @@ std::optional<EEncodingChoice> ParseEncodingName(std::string_view name) {
     if (name == "cp932") return EEncodingChoice::Cp932;
     if (name == "utf-8") return EEncodingChoice::Utf8;
     return std::nullopt;
+}
+
+CCommandLine Failure(std::string message);
+
+// --check runs nothing, so the options about running, the window and its
+// picture mean nothing with it; they are refused rather than ignored, since
+// whoever wrote them expected something that will not happen.
+std::optional<std::string> CheckConflict(const CCommandLine& options) {
+    if (options.m_headless) return "--headless";
+    if (options.HasTicks()) return "--ticks";
+    if (options.HasSpeed()) return "--speed";
+    if (!options.m_pngPath.empty()) return "--png";
+    return std::nullopt;
+}
+
+// Every word after the options is a script to check; none means test.txt,
+// the script a run would take.
+CCommandLine TakeCheckedScripts(CCommandLine result, const std::vector<std::string_view>& words, size_t first) {
+    if (std::optional<std::string> conflict = CheckConflict(result))
+        return Failure("option --check runs nothing and does not go with " + *conflict);
+    for (size_t i = first; i < words.size(); ++i) result.m_checkPaths.emplace_back(words[i]);
+    if (result.m_checkPaths.empty()) result.m_checkPaths.push_back(result.m_sourcePath);
+    return result;
 }
 
 CCommandLine Failure(std::string message) {
@@ -72,6 +77,23 @@ COptionWord SplitOptionWord(std::string_view word) {
 }
 
 }  // namespace
+
+// Control bytes, a line feed above all, are the danger: printable bytes and
+// UTF-8 sequences pass unchanged.
+std::string ShownWord(std::string_view word) {
+    std::string shown;
+    for (unsigned char c : word) {
+        if (c >= 0x20 && c != 0x7F) {
+            shown += static_cast<char>(c);
+            continue;
+        }
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        shown += "\\x";
+        shown += kHex[c >> 4];
+        shown += kHex[c & 0xF];
+    }
+    return shown;
+}
 
 CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
     CCommandLine result;
@@ -108,6 +130,11 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         if (option.name == "--headless") {
             if (option.value) return Failure("option --headless takes no value");
             result.m_headless = true;
+            continue;
+        }
+        if (option.name == "--check" || option.name == "--strict") {
+            if (option.value) return Failure("option " + std::string(option.name) + " takes no value");
+            (option.name == "--check" ? result.m_check : result.m_strict) = true;
             continue;
         }
         if (option.name == "--ticks") {
@@ -151,6 +178,9 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
         return Failure("unknown option '" + ShownWord(word) + "'");
     }
 
+    if (result.m_strict && !result.m_check) return Failure("option --strict needs --check");
+    if (result.m_check) return TakeCheckedScripts(std::move(result), words, i);
+
     // The real-time window runs until the user closes it; a step count means
     // something only on the virtual clock. A headless run is as fast as it
     // can be already.
@@ -178,6 +208,7 @@ CCommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
     return "Usage: quillpath [options] [--] [SCRIPT [WORD...]]\n"
+           "       quillpath --check [--strict] [--encoding E] [--] [SCRIPT...]\n"
            "\n"
            "Runs SCRIPT (default: test.txt) and shows the path of its turtle in a window.\n"
            "Every WORD after SCRIPT is passed to the script's main, each followed by \",\".\n"
@@ -196,12 +227,17 @@ std::string UsageText() {
            "               how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
            "               auto takes UTF-8 when the file starts with a byte-order\n"
            "               mark or is valid UTF-8 with non-ASCII bytes, else cp932\n"
+           "  --check      run nothing: read every word after the options as a script,\n"
+           "               and list its errors and likely mistakes, one line each\n"
+           "               (FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)\n"
+           "  --strict     with --check: warnings fail the check too\n"
            "  --help       show this help and exit\n"
            "  --version    show the version and exit\n"
            "  --           end of options: the next word is the script\n"
            "\n"
            "Exit codes: 0 normal end, 1 error in the script or lost output (also when\n"
-           "the window is closed after an error), 2 bad command line or no display.\n";
+           "the window is closed after an error), 2 bad command line or no display.\n"
+           "With --check: 0 no error (with --strict: no warning either), 1 otherwise.\n";
 }
 
 std::string VersionText() {

@@ -32,9 +32,13 @@ struct CCommandLine {
     int32_t m_speed = -1;  // --speed: 1 to kMaxSpeed, or kFullSpeed; -1 when not given
     std::string m_pngPath;  // --png FILE; empty when not given
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
+    bool m_check = false;   // --check: look the scripts over, run nothing
+    bool m_strict = false;  // --strict: with --check, warnings fail too
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","
+    // With --check every word after the options is a script to check.
+    std::vector<std::string> m_checkPaths;
 
     bool HasTicks() const { return m_ticks >= 0; }
     bool HasSpeed() const { return m_speed >= 0; }
@@ -53,6 +57,10 @@ inline constexpr int32_t kMaxSpeed = 1000;
 // `words` excludes the program name (argv[0]).
 CCommandLine ParseCommandLine(const std::vector<std::string_view>& words);
 CCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// A word as a message quotes it: control bytes written as \xNN, so that the
+// message stays one line and cannot send escape sequences to the terminal.
+std::string ShownWord(std::string_view word);
 
 // The text --help prints, ending in a line feed.
 std::string UsageText();

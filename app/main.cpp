@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/checkrun.h"
 #include "app/cmdline.h"
 #include "app/headless.h"
 #include "app/png.h"
@@ -30,6 +31,8 @@ int Run(int argc, char** argv) {
         case ECommandAction::Run:
             break;
     }
+
+    if (options.m_check) return RunCheck(options);
 
     // A picture that could never be saved is refused before the run, not
     // after the user has watched all of it.

@@ -20,23 +20,10 @@ namespace {
 inline bool ExactTrue(double v) { return v != 0.0; }
 inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
 
-// Where a branch not taken goes on: at the next "else" or past the next
-// braced block, whichever comes first anywhere after the statement (the
-// letters else inside a longer name count too). It depends on the statement
-// alone, so it is searched for once, the first time the branch is skipped.
-int32_t SkipTarget(CScriptRun& run, int32_t from) {
-    static const CScanList blockOrElse("{,else");
-    int32_t which = 0;
-    const int32_t r = ScanFindAny(run.Text(), blockOrElse, from, kQuoteList, kQuoteList, &which);
-    if (r < 0) run.Fail(kMsgNoBracePair);
-    if (which == 1) return from + r;
-    int32_t close = -1;
-    if (run.Text().FindBlock(from, &close) < 0) run.Fail(kMsgNoBracePair);
-    return close + 1;
-}
-
+// Where a branch not taken goes on depends on the statement alone, so it is
+// searched for once, the first time the branch is skipped.
 void SkipBranch(CScriptRun& run, CStatementRecord& record) {
-    if (record.skipTo < 0) record.skipTo = SkipTarget(run, run.Top().m_pos);
+    if (record.skipTo < 0 && !FindBranchSkip(run.Text(), run.Top().m_pos, record.skipTo)) run.Fail(kMsgNoBracePair);
     run.Top().m_pos = record.skipTo;
 }
 

@@ -80,3 +80,18 @@ bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape,
     if (text.m_bytes[at] == '=') return DecodeAssignment(text, shape, fault);
     return DecodeKeywordStatement(text, shape, fault);
 }
+
+bool FindBranchSkip(const CPreparedText& text, int32_t pos, int32_t& goesOnAt) {
+    static const CScanList blockOrElse("{,else");
+    int32_t which = 0;
+    const int32_t r = ScanFindAny(text, blockOrElse, pos, kQuoteList, kQuoteList, &which);
+    if (r < 0) return false;
+    if (which == 1) {
+        goesOnAt = pos + r;
+        return true;
+    }
+    int32_t close = -1;
+    if (text.FindBlock(pos, &close) < 0) return false;
+    goesOnAt = close + 1;
+    return true;
+}

@@ -10,11 +10,13 @@
 // a run reports when it reaches the statement.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "script/encoding.h"
+#include "script/text.h"
 
 enum class EStatementKind : uint8_t { Assignment, Builtin, Call };
 
@@ -52,6 +54,23 @@ struct CDecodeFault {
     int32_t offset = 0;
 };
 
+// Bytes a run steps over between statements: white space, the braces of
+// blocks that no statement owns, and the ";" optional after a keyword
+// statement.
+inline constexpr std::array<bool, 256> kStatementFiller = [] {
+    std::array<bool, 256> filler{};
+    for (unsigned char b : {' ', '\t', '\r', '\n', '{', '}', ';'}) filler[b] = true;
+    return filler;
+}();
+
+inline bool IsStatementFiller(char b) { return kStatementFiller[static_cast<unsigned char>(b)]; }
+
 // Decodes the statement starting at `pos`, which holds no filler byte. On
 // failure returns false and describes the fault instead.
 bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape, CDecodeFault& fault);
+
+// Where a run goes on from `pos`, just after an if or else whose branch is
+// not taken: at the next "else", or just past the next braced block,
+// whichever comes first anywhere after it (outside double quotes). False
+// when there is neither, or the block's "{" has no "}".
+bool FindBranchSkip(const CPreparedText& text, int32_t pos, int32_t& goesOnAt);

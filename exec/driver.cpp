@@ -27,8 +27,7 @@ std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_v
 std::optional<CScriptError> CScriptRun::RunFile(const std::string& path, std::string_view mainArgs,
                                                 EEncodingChoice choice) {
     std::string bytes;
-    if (!LoadSourceFile(path, bytes)) return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0};
-    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
-    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    ETextEncoding encoding = ETextEncoding::Cp932;
+    if (!LoadScript(path, choice, bytes, encoding)) return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0};
     return RunText(std::move(bytes), mainArgs, encoding);
 }

@@ -9,7 +9,6 @@
 // never searches for where it would have gone on).
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -72,12 +71,3 @@ private:
     };
     std::unique_ptr<int32_t[], CFree> m_entries;
 };
-
-// White space, braces and semicolons between statements.
-inline constexpr std::array<bool, 256> kStatementFiller = [] {
-    std::array<bool, 256> filler{};
-    for (unsigned char b : {' ', '\t', '\r', '\n', '{', '}', ';'}) filler[b] = true;
-    return filler;
-}();
-
-inline bool IsStatementFiller(char b) { return kStatementFiller[static_cast<unsigned char>(b)]; }

@@ -8,6 +8,7 @@
 
 #include "expr/evaluate.h"
 #include "model/numconv.h"
+#include "script/fatal.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
@@ -16,6 +17,22 @@ namespace {
 inline bool IsTopLevelFiller(char b) {
     return b == ' ' || b == '\t' || b == '\n' || b == '\r' || b == '{' || b == '}';
 }
+
+// The declaration starting at `p`: up to its "=", then to the next ";"
+// outside double quotes.
+CDeclaration DecodeDeclaration(const CPreparedText& script, int32_t p) {
+    const std::string_view text = script;
+    const size_t equalsAt = text.find('=', static_cast<size_t>(p));
+    if (equalsAt == std::string_view::npos) ScriptFatal(kMsgGrammar, text, p);
+    const int32_t equals = static_cast<int32_t>(equalsAt);
+    const int32_t r = ScanFind(script, ";", equals + 1, kQuoteList, kQuoteList, 0);
+    if (r < 0) ScriptFatal(kMsgNoSemicolon, text, equals + 1);
+    const int32_t semicolon = equals + 1 + r;
+    return {p, equals, semicolon, TrimView(text.substr(p, equals - p)),
+            text.substr(equals + 1, semicolon - equals - 1)};
+}
+
+}  // namespace
 
 // The built-ins come after the declarations, so a script cannot change the
 // starting state: main always begins with the pen up and the turtle still.
@@ -30,34 +47,9 @@ void InstallBuiltinNames(CVarTable& globals) {
     globals.SetReal("sys_angle", 0.0);
 }
 
-// Returns the offset just after the declaration's ";".
-int32_t DeclareOne(CEvaluator& run, int32_t p) {
-    const std::string_view text = run.Text();
-    const size_t equalsAt = text.find('=', static_cast<size_t>(p));
-    if (equalsAt == std::string_view::npos) run.FailAt(kMsgGrammar, p);
-    const int32_t equals = static_cast<int32_t>(equalsAt);
-    const std::string_view name = TrimView(text.substr(p, equals - p));
-    const int32_t r = ScanFind(run.Text(), ";", equals + 1, kQuoteList, kQuoteList, 0);
-    if (r < 0) run.FailAt(kMsgNoSemicolon, equals + 1);
-    const int32_t semicolon = equals + 1 + r;
-    const std::string_view expression = text.substr(equals + 1, semicolon - equals - 1);
-
-    // An error inside the expression is reported on the declaration's line.
-    run.Top().m_pos = equals;
-    const CValue v = run.Evaluate(expression);
-    if (v.kind == kKindInt) run.Globals().SetInt(name, TruncateToInt32(v.value));
-    else run.Globals().SetReal(name, v.value);
-    return semicolon + 1;
-}
-
-}  // namespace
-
-void DeclareGlobals(CEvaluator& run) {
-    const std::string_view text = run.Text();
+void ForEachDeclaration(const CPreparedText& script, const std::function<void(const CDeclaration&)>& visit) {
+    const std::string_view text = script;
     const int32_t end = static_cast<int32_t>(text.size());
-    // Declarations are evaluated in a frame of their own, with no locals;
-    // it goes away with the pass.
-    run.PushFrame(0, 0);
     int32_t p = 0;
     while (p < end) {
         const char b = text[p];
@@ -65,12 +57,29 @@ void DeclareGlobals(CEvaluator& run) {
             ++p;
         } else if (b == '@') {
             int32_t close = -1;
-            if (run.Text().FindBlock(p, &close) < 0) run.FailAt(kMsgGrammar, p);
+            if (script.FindBlock(p, &close) < 0) ScriptFatal(kMsgGrammar, text, p);
             p = close + 1;
         } else {
-            p = DeclareOne(run, p);
+            const CDeclaration declaration = DecodeDeclaration(script, p);
+            visit(declaration);
+            p = declaration.semicolon + 1;
         }
     }
+}
+
+void Declare(CEvaluator& run, const CDeclaration& declaration) {
+    // An error inside the expression is reported on the declaration's line.
+    run.Top().m_pos = declaration.equals;
+    const CValue v = run.Evaluate(declaration.expression);
+    if (v.kind == kKindInt) run.Globals().SetInt(declaration.name, TruncateToInt32(v.value));
+    else run.Globals().SetReal(declaration.name, v.value);
+}
+
+void DeclareGlobals(CEvaluator& run) {
+    // Declarations are evaluated in a frame of their own, with no locals;
+    // it goes away with the pass.
+    run.PushFrame(0, 0);
+    ForEachDeclaration(run.Text(), [&run](const CDeclaration& declaration) { Declare(run, declaration); });
     run.PopFrame();
     InstallBuiltinNames(run.Globals());
 }

@@ -4,7 +4,8 @@
 // meets: the choice of its encoding as for a file, comment removal, the
 // function table, the declarations and main with a fixed argument string, on
 // the headless host with its virtual clock and canvas. A script error is a
-// normal end, and so is a spent budget.
+// normal end, and so is a spent budget. The checker reads every input too,
+// without running it.
 //
 // Built with QP_FUZZ_DIFFERENTIAL (the target fuzz_script_diff), each input
 // runs twice, with the decode cache and with every statement decoded again at
@@ -16,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "exec/check.h"
 #include "exec/run.h"
 #include "fuzz/fuzz_host.h"
 #include "fuzz/require.h"
@@ -92,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_REQUIRE(cached.runOver == decoded.runOver);
     FUZZ_REQUIRE(cached.frame == decoded.frame);
 #else
+    (void)CheckScriptText(bytes, encoding);
     (void)RunScript(std::move(bytes), encoding, true, false);
 #endif
     return 0;

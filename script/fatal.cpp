@@ -1,6 +1,8 @@
 // fatal.cpp: composing the report of a script error.
 #include "script/fatal.h"
 
+#include <algorithm>
+
 #include "script/codepage.h"
 #include "script/messages.h"
 
@@ -24,17 +26,41 @@ std::string CScriptError::Text() const {
 }
 
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset) {
-    return CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)}.Text();
+    return ScriptErrorAt(message, text, offset).Text();
+}
+
+CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset) {
+    return {Cp932ToUtf8(message), LineNumberAt(text, offset)};
+}
+
+std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted, ETextEncoding encoding) {
+    std::string shown = Cp932ToUtf8(messageOpen);
+    shown += ScriptTextToUtf8(quoted, encoding);
+    shown += Cp932ToUtf8(kMsgCloseBracket);
+    return shown;
+}
+
+CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                                int32_t offset) {
+    return {QuotingMessage(messageOpen, quoted, text.m_encoding), LineNumberAt(text.m_bytes, offset)};
+}
+
+CLineIndex::CLineIndex(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n') m_lineFeeds.push_back(static_cast<uint32_t>(i));
+}
+
+int32_t CLineIndex::LineAt(int32_t offset) const {
+    // As LineNumberAt: compared unsigned, so a negative offset counts every line feed.
+    const auto before = std::lower_bound(m_lineFeeds.begin(), m_lineFeeds.end(), static_cast<uint32_t>(offset));
+    return 1 + static_cast<int32_t>(before - m_lineFeeds.begin());
 }
 
 void ScriptFatal(std::string_view message, std::string_view text, int32_t offset) {
-    throw CScriptError{Cp932ToUtf8(message), LineNumberAt(text, offset)};
+    throw ScriptErrorAt(message, text, offset);
 }
 
 void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                         int32_t offset) {
-    std::string shown = Cp932ToUtf8(messageOpen);
-    shown += ScriptTextToUtf8(quoted, text.m_encoding);
-    shown += Cp932ToUtf8(kMsgCloseBracket);
-    throw CScriptError{std::move(shown), LineNumberAt(text.m_bytes, offset)};
+    throw ScriptErrorQuoting(messageOpen, quoted, text, offset);
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "script/encoding.h"
 
@@ -29,15 +30,38 @@ struct CScriptError {
 // negative offset counts all of them).
 int32_t LineNumberAt(std::string_view text, int32_t offset);
 
+// LineNumberAt for many offsets of one text: the line feeds are found once,
+// and each offset costs a binary search instead of a pass over the text
+// before it. The text must outlive the index.
+class CLineIndex {
+public:
+    explicit CLineIndex(std::string_view text);
+    int32_t LineAt(int32_t offset) const;
+
+private:
+    std::vector<uint32_t> m_lineFeeds;
+};
+
+// The message of a report that quotes a piece of the script (UTF-8):
+// `messageOpen`, `quoted` in `encoding`, and the closing bracket.
+std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted, ETextEncoding encoding);
+
 // The text the user sees, in UTF-8, of the fixed CP932 `message` at `offset`
 // of `text`.
 std::string FormatFatalText(std::string_view message, std::string_view text, int32_t offset);
 
+// The report of the fixed CP932 `message` at `offset` of `text`, and of one
+// that quotes a piece of the script in corner brackets: `messageOpen` is the
+// fixed part up to the opening bracket, `quoted` is script text in the
+// encoding of `text`; the closing bracket is added here. A reader that
+// collects reports instead of ending at the first builds them with these.
+CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset);
+CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
+                                int32_t offset);
+
 // Throws the report of the fixed CP932 `message` at `offset` of `text`.
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);
 
-// Throws a report that quotes a piece of the script in corner brackets:
-// `messageOpen` is the fixed part up to the opening bracket, `quoted` is
-// script text in the encoding of `text`; the closing bracket is added here.
+// Throws the report of ScriptErrorQuoting.
 [[noreturn]] void ScriptFatalQuoting(std::string_view messageOpen, std::string_view quoted,
                                      const CTextView& text, int32_t offset);

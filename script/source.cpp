@@ -95,3 +95,10 @@ void StripLineComments(std::string& text, ETextEncoding encoding) {
     result.append(text, static_cast<size_t>(p), std::string::npos);
     text = std::move(result);
 }
+
+bool LoadScript(const std::string& path, EEncodingChoice choice, std::string& bytes, ETextEncoding& encoding) {
+    if (!LoadSourceFile(path, bytes)) return false;
+    encoding = ChooseEncoding(bytes, choice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    return true;
+}

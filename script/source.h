@@ -15,3 +15,7 @@ bool LoadSourceFile(const std::string& path, std::string& out);
 // Removes every `//` comment outside double quotes, keeping its line feed;
 // the text is stepped through by the rule of its encoding.
 void StripLineComments(std::string& text, ETextEncoding encoding);
+
+// The script file as a run takes it: loaded, its encoding decided by
+// `choice`, a UTF-8 byte-order mark removed. False when it cannot be read.
+bool LoadScript(const std::string& path, EEncodingChoice choice, std::string& bytes, ETextEncoding& encoding);

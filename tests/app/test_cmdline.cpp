@@ -120,7 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
                     // Control bytes in a quoted word are shown, not sent: the
                     // line stays one line (a fuzzer's finding).
                     CErrorCase{"OptionWithLineFeeds", {"--\n\n"}, "'--\\x0A\\x0A'"},
-                    CErrorCase{"TicksWithEscape", {"--ticks=\x1B[2J"}, "'\\x1B[2J'"}),
+                    CErrorCase{"TicksWithEscape", {"--ticks=\x1B[2J"}, "'\\x1B[2J'"},
+                    // --check runs nothing: options about a run are refused.
+                    CErrorCase{"CheckWithHeadless", {"--check", "--headless", "s.txt"}, "--headless"},
+                    CErrorCase{"CheckWithTicks", {"--ticks=5", "--check", "--headless"}, "--check"},
+                    CErrorCase{"CheckWithSpeed", {"--speed", "2", "--check"}, "--speed"},
+                    CErrorCase{"CheckWithPng", {"--check", "--png", "a.png", "s.txt"}, "--png"},
+                    CErrorCase{"StrictWithoutCheck", {"--strict", "s.txt"}, "--check"},
+                    CErrorCase{"CheckWithValue", {"--check=yes"}, "--check"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {
@@ -130,6 +137,19 @@ TEST(CommandLine, HelpAndVersionWinOverLaterWords) {
     EXPECT_EQ(ParseCommandLine({"--version", "s.txt"}).m_action, ECommandAction::Version);
     // After the script path they are the script's words.
     EXPECT_EQ(ParseCommandLine({"s.txt", "--help"}).m_args, "--help,");
+}
+
+// With --check every word after the options is a script; none means the
+// script a run would take.
+TEST(CommandLine, CheckTakesEveryWordAsAScript) {
+    const CCommandLine line = ParseCommandLine({"--check", "--strict", "--encoding=utf-8", "a.txt", "--", "b c.txt"});
+    ASSERT_EQ(line.m_action, ECommandAction::Run) << line.m_error;
+    EXPECT_TRUE(line.m_check);
+    EXPECT_TRUE(line.m_strict);
+    EXPECT_EQ(line.m_encoding, EEncodingChoice::Utf8);
+    EXPECT_EQ(line.m_checkPaths, (std::vector<std::string>{"a.txt", "--", "b c.txt"}));
+    EXPECT_EQ(ParseCommandLine({"--check", "--", "-x.txt"}).m_checkPaths, std::vector<std::string>{"-x.txt"});
+    EXPECT_EQ(ParseCommandLine({"--check"}).m_checkPaths, std::vector<std::string>{"test.txt"});
 }
 
 TEST(CommandLine, VersionTextNamesProgramAndVersion) {

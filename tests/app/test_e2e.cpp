@@ -48,6 +48,12 @@ TEST_P(Headless, OutputErrorsAndExitCode) {
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.exitCode, c.exitCode);
+
+    // A script that runs to its end passes --check without an error.
+    if (c.exitCode == 0 && !c.words.empty() && c.words.front() == c.file) {
+        const CProcessResult check = RunQuillpath({"--check", c.file}, dir.Path());
+        EXPECT_EQ(check.exitCode, 0) << check.out;
+    }
 }
 
 std::string CaseName(const testing::TestParamInfo<CScriptCase>& info) { return info.param.name; }

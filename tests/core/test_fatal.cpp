@@ -21,7 +21,12 @@ TEST(LineNumberAt, CountsLineFeedsBeforeTheOffset) {
         {10, 4}, {1000, 4},  // beyond the end: all line feeds
         {-1, 4}, {INT32_MIN, 4},  // negative offsets compare unsigned
     };
-    for (const auto& c : cases) EXPECT_EQ(LineNumberAt(text, c.offset), c.line) << "offset " << c.offset;
+    const CLineIndex index(text);  // the same answers from the index
+    for (const auto& c : cases) {
+        EXPECT_EQ(LineNumberAt(text, c.offset), c.line) << "offset " << c.offset;
+        EXPECT_EQ(index.LineAt(c.offset), c.line) << "offset " << c.offset;
+    }
+    EXPECT_EQ(CLineIndex("").LineAt(5), 1);
     EXPECT_EQ(LineNumberAt("", 0), 1);
     EXPECT_EQ(LineNumberAt("", 5), 1);
     EXPECT_EQ(LineNumberAt("", -1), 1);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "exec/check.h"
 #include "exec/run.h"
 #include "script/encoding.h"
 #include "script/fatal.h"
@@ -76,6 +77,13 @@ private:
     std::string m_path;
 };
 
+// A script that runs to its end must pass --check without an error: every
+// script the tests run cleanly is also a case of the checker.
+inline void ExpectNoCheckErrors(const std::string& path, EEncodingChoice encoding) {
+    for (const CDiagnostic& d : CheckScriptFile(path, encoding))
+        EXPECT_NE(d.severity, ESeverity::Error) << "--check reports line " << d.line << ": " << d.text;
+}
+
 struct CRunResult {
     std::string out;    // what print and message wrote
     std::string error;  // the error report in UTF-8, empty when the run ended normally
@@ -95,6 +103,8 @@ inline CRunResult RunScriptFile(const std::string& path, std::string_view args =
     result.run->SetHost(*result.host);
     if (const std::optional<CScriptError> error = result.run->RunFile(path, std::string(args), encoding))
         result.error = error->Text();
+    else
+        ExpectNoCheckErrors(path, encoding);
     result.out = result.host->m_out;
     result.waits = result.host->m_waits;
     return result;

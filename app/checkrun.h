@@ -1,0 +1,10 @@
+// checkrun.h: quillpath --check, the program's side of the script checker.
+#pragma once
+
+#include "app/cmdline.h"
+
+// Checks every script of `options` and writes one line per finding to
+// standard output: "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT",
+// FILE as the command line named it. Returns the exit code: 1 when a script
+// has an error (or, with --strict, a warning), else 0.
+int RunCheck(const CCommandLine& options);
