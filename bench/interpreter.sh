@@ -7,13 +7,15 @@
 # 2. A recursion 10,000 calls deep over a script of about 110 KB: every call
 #    frame shares the one prepared text, so the peak memory stays small.
 # 3. A call in a script of about 190 KB against the same call in a small
-#    script: 500,000 calls of a one-line function, then the same script
-#    followed by 2,800 functions that never run. The cost of a call must not
-#    depend on how much script there is; the ratio of the two times shows it.
+#    script: calls of a one-line function, then the same script followed by
+#    2,800 functions that never run. The cost of a call must not depend on
+#    how much script there is; the ratio of the two costs shows it (hyperfine).
 # All run with --headless, so the figures do not depend on a display.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+source "$root/tools/packages"
+"$root/tools/ensure-packages" "${QP_BENCH_PACKAGES[@]}"
 bin=${1:-$root/build/release/quillpath}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -59,8 +61,8 @@ cat "$work/time"
 cat > "$work/calls.txt" <<'SCRIPT'
 c = 0;
 @bump() { c = c + 1; }
-@main() {
-    for(i = 0, i < 500000, i = i + 1) {
+@main(arg n) {
+    for(i = 0, i < n, i = i + 1) {
         bump();
     }
     print(c);
@@ -71,16 +73,21 @@ SCRIPT
     for i in $(seq 0 2799); do echo "@unused$i(arg a, arg b) { x = a * b + $i; if(x > 0) { y = x; } }"; done
 } > "$work/calls_large.txt"
 
-# best_of_three FILE: the shortest user time of three headless runs, which
-# other work on the machine disturbs less than the wall time.
-best_of_three() {
-    for _ in 1 2 3; do
-        /usr/bin/time -o "$work/time" -f "%U" "$bin" --headless "$1" > /dev/null
-        cat "$work/time"
-    done | sort -n | head -1
+# The cost of one call in each script: the median time of 2,000,000 calls
+# less that of one call (loading and preparing the text, which grows with
+# its size and is not what this compares), divided by the calls.
+calls=2000000
+per_call_ns() {
+    hyperfine -N --runs 7 --export-json "$work/h.json" \
+        "$bin --headless $1 1" "$bin --headless $1 $calls" > /dev/null
+    python3 - "$work/h.json" "$calls" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))["results"]
+print("%.1f" % ((r[1]["median"] - r[0]["median"]) / int(sys.argv[2]) * 1e9))
+PY
 }
-small=$(best_of_three "$work/calls.txt")
-large=$(best_of_three "$work/calls_large.txt")
-echo "== 500,000 calls, user time, best of 3: $small s in $(wc -c < "$work/calls.txt") bytes," \
-     "$large s in $(wc -c < "$work/calls_large.txt") bytes," \
+small=$(per_call_ns "$work/calls.txt")
+large=$(per_call_ns "$work/calls_large.txt")
+echo "== one call, startup taken off: $small ns in $(wc -c < "$work/calls.txt") bytes," \
+     "$large ns in $(wc -c < "$work/calls_large.txt") bytes," \
      "ratio $(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.2f", a / b }')"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # peers.sh: the interpreter side by side with CPython and Lua 5.4 on three
-# workloads, each written the same way in the three languages (bench/peers/):
+# workloads, each written in each language the way its programmers write it
+# (bench/peers/): loops are Python's range and Lua's numeric for, so the
+# peers run their fastest form of the same work.
 #
 #   loop   a counting loop summing 0..n-1 into a global, n = 3,000,000
 #   fib    recursive Fibonacci of n = 27, results through globals

@@ -1,5 +1,5 @@
--- calls.lua: n calls of a one-line function that counts in a global,
--- from a loop that tests and steps its counter itself, as the script's for does.
+-- calls.lua: n calls of a one-line function that counts in a global, from a
+-- for loop in the form a Lua programmer writes it.
 c = 0
 
 function bump()
@@ -7,10 +7,8 @@ function bump()
 end
 
 function main(n)
-    local i = 0
-    while i < n do
+    for i = 1, n do
         bump()
-        i = i + 1
     end
     print(string.format("%g", c))
 end

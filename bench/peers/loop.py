@@ -1,5 +1,5 @@
-# loop.py: a counting loop summing 0..n-1 into a global; the
-# loop tests and steps its counter itself, as the script's for does.
+# loop.py: a for loop summing 0..n-1 into a global, in the form a Python
+# programmer writes it.
 import sys
 
 s = 0.0
@@ -7,10 +7,8 @@ s = 0.0
 
 def main(n):
     global s
-    i = 0
-    while i < n:
+    for i in range(n):
         s = s + i
-        i = i + 1
     print("%g" % s)
 
 
