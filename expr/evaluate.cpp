@@ -45,7 +45,7 @@ inline double Bool(bool b) { return b ? 1.0 : 0.0; }
 // The logical and comparison operators, alike in both modes but for the type
 // of the operands they compare. Returns false for any other operator.
 template <typename T>
-bool ApplyTest(COp op, T l, T r, double& out) {
+[[gnu::always_inline]] inline bool ApplyTest(COp op, T l, T r, double& out) {
     switch (op) {
         case COp::Or: out = Bool(l != 0 || r != 0); return true;
         case COp::And: out = Bool(l != 0 && r != 0); return true;
