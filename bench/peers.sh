@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # peers.sh: the interpreter side by side with CPython and Lua 5.4 on three
-# workloads, each written in each language the way its programmers write it
-# (bench/peers/): loops are Python's range and Lua's numeric for, so the
-# peers run their fastest form of the same work.
+# workloads, each written the same way in the three languages (bench/peers/):
+# the twins' loops test and step their counter in their own code, as the
+# script's for does.
 #
 #   loop   a counting loop summing 0..n-1 into a global, n = 3,000,000
 #   fib    recursive Fibonacci of n = 27, results through globals
 #   calls  n = 1,000,000 calls of a one-line function
 #
+# The two loops are run once more against twins in the form a Python or Lua
+# programmer would write them (range, Lua's numeric for), which those
+# interpreters run faster: loop-idiomatic and calls-idiomatic, with the same
+# Quillpath script.
+#
 #   bench/peers.sh [path/to/quillpath]
 #
-# hyperfine runs the three programs of a workload in one session, a fixed
-# number of times each (QP_BENCH_RUNS, default 3), Quillpath headless. The
-# table gives the median seconds and the ratios Quillpath / CPython and
+# The three programs of a workload run in turn, round after round
+# (QP_BENCH_RUNS rounds, default 5), Quillpath headless: on a shared machine
+# whose speed drifts, interleaving puts the drift on all three alike, where
+# running each program's runs back to back would put it on one. The table
+# gives the median seconds and the ratios Quillpath / CPython and
 # Quillpath / Lua. Before timing, each workload's three outputs must agree;
 # print writes numbers with six significant digits and a three-digit
 # exponent (4.5e+012), so exponents are compared without their leading zeros.
@@ -23,16 +30,19 @@ source "$root/tools/packages"
 "$root/tools/ensure-packages" "${QP_BENCH_PACKAGES[@]}"
 
 bin=${1:-$root/build/release/quillpath}
-python=${PYTHON:-python3}
+# The interpreter itself, not whatever stands in front of it on the PATH: a
+# version manager's python3 is a shell script that costs tens of
+# milliseconds at every start, which would count against CPython.
+python=${PYTHON:-$(python3 -c 'import sys; print(sys.executable)')}
 lua=${LUA:-lua5.4}
-runs=${QP_BENCH_RUNS:-3}
+runs=${QP_BENCH_RUNS:-5}
 peers="$root/bench/peers"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 [[ -x $bin ]] || { echo "no program at $bin (build it first)" >&2; exit 2; }
 
-workloads=("loop 3000000" "fib 27" "calls 1000000")
+workloads=("loop 3000000" "fib 27" "calls 1000000" "loop-idiomatic 3000000" "calls-idiomatic 1000000")
 
 # same_number A B: whether two printed numbers agree digit for digit.
 same_number() {
@@ -40,12 +50,13 @@ same_number() {
     [[ $(sed "$strip" <<<"$1") == $(sed "$strip" <<<"$2") ]]
 }
 
-echo "== $("$python" --version 2>&1), $("$lua" -v 2>&1 | cut -d' ' -f1-2), $(hyperfine --version)"
-echo "== median of $runs runs each"
+echo "== $("$python" --version 2>&1), $("$lua" -v 2>&1 | cut -d' ' -f1-2)"
+echo "== $runs rounds; in each round the three programs of a workload run one after"
+echo "   the other, so a slow spell of the shared machine falls on all three alike"
 mismatch=0
 for entry in "${workloads[@]}"; do
     read -r name n <<<"$entry"
-    commands=("$(printf '%q ' "$bin" --headless "$peers/$name.txt" "$n")"
+    commands=("$(printf '%q ' "$bin" --headless "$peers/${name%-idiomatic}.txt" "$n")"
               "$(printf '%q ' "$python" "$peers/$name.py" "$n")"
               "$(printf '%q ' "$lua" "$peers/$name.lua" "$n")")
     outputs=()
@@ -54,18 +65,28 @@ for entry in "${workloads[@]}"; do
         echo "$name: the outputs differ: Quillpath '${outputs[0]}', CPython '${outputs[1]}', Lua '${outputs[2]}'" >&2
         mismatch=1
     fi
-    hyperfine --shell=none --runs "$runs" --style none --export-json "$work/$name.json" \
-        "${commands[@]}" >/dev/null
+    printf '%s\n' "${commands[@]}" > "$work/$name.commands"
 done
 
-"$python" - "$work" "${workloads[@]}" <<'PY'
-import json, sys
-work, workloads = sys.argv[1], sys.argv[2:]
+"$python" - "$work" "$runs" "${workloads[@]}" <<'PY'
+import shlex, statistics, subprocess, sys, time
+work, runs, workloads = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+
+def seconds(command):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
 print("| work | n | Quillpath | CPython | Lua 5.4 | Quillpath / CPython | Quillpath / Lua |")
 print("|---|---|---|---|---|---|---|")
 for entry in workloads:
     name, n = entry.split()
-    qp, py, lua = (r["median"] for r in json.load(open(f"{work}/{name}.json"))["results"])
+    commands = [shlex.split(line) for line in open(f"{work}/{name}.commands").read().splitlines()]
+    times = [[] for _ in commands]
+    for _ in range(runs):
+        for i, command in enumerate(commands):
+            times[i].append(seconds(command))
+    qp, py, lua = (statistics.median(t) for t in times)
     print(f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {lua:.3f} s | {qp / py:.2f} | {qp / lua:.1f} |")
 PY
 exit $mismatch

@@ -1,5 +1,5 @@
--- calls.lua: n calls of a one-line function that counts in a global, from a
--- for loop in the form a Lua programmer writes it.
+-- calls.lua: n calls of a one-line function that counts in a global,
+-- from a loop that tests and steps its counter itself, as the script's for does.
 c = 0
 
 function bump()
@@ -7,8 +7,10 @@ function bump()
 end
 
 function main(n)
-    for i = 1, n do
+    local i = 0
+    while i < n do
         bump()
+        i = i + 1
     end
     print(string.format("%g", c))
 end

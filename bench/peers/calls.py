@@ -1,5 +1,5 @@
-# calls.py: n calls of a one-line function that counts in a global, from a
-# for loop in the form a Python programmer writes it.
+# calls.py: n calls of a one-line function that counts in a global,
+# from a loop that tests and steps its counter itself, as the script's for does.
 import sys
 
 c = 0
@@ -11,8 +11,10 @@ def bump():
 
 
 def main(n):
-    for _ in range(n):
+    i = 0
+    while i < n:
         bump()
+        i = i + 1
     print("%g" % c)
 
 

@@ -1,10 +1,12 @@
--- loop.lua: a for loop summing 0..n-1 into a global, in the form a Lua
--- programmer writes it.
+-- loop.lua: a counting loop summing 0..n-1 into a global; the
+-- loop tests and steps its counter itself, as the script's for does.
 s = 0.0
 
 function main(n)
-    for i = 0, n - 1 do
+    local i = 0
+    while i < n do
         s = s + i
+        i = i + 1
     end
     print(string.format("%g", s))
 end

@@ -1,5 +1,5 @@
-# loop.py: a for loop summing 0..n-1 into a global, in the form a Python
-# programmer writes it.
+# loop.py: a counting loop summing 0..n-1 into a global; the
+# loop tests and steps its counter itself, as the script's for does.
 import sys
 
 s = 0.0
@@ -7,8 +7,10 @@ s = 0.0
 
 def main(n):
     global s
-    for i in range(n):
+    i = 0
+    while i < n:
         s = s + i
+        i = i + 1
     print("%g" % s)
 
 
