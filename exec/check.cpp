@@ -64,12 +64,6 @@ inline bool IsDigit(char b) { return b >= '0' && b <= '9'; }
 // no quote (quoted text reads as 0 too, but gets a warning of its own).
 bool IsNameToken(std::string_view t) { return IsOperandToken(t) && !IsDigit(t[0]) && t.find('"') == npos; }
 
-// The text after the first "=", or empty when there is none.
-std::string_view AfterEquals(std::string_view assignment) {
-    const size_t equals = assignment.find('=');
-    return equals == npos ? std::string_view{} : assignment.substr(equals + 1);
-}
-
 // A line that reads like a statement of its own: a name followed by "(" or
 // by an "=" that is no "==", or a function definition.
 bool LooksLikeStatement(std::string_view line) {
@@ -126,7 +120,6 @@ private:
     bool IsAssigned(std::string_view name) const { return IsGlobal(name) || m_assigned.count(name) != 0; }
     void CheckBody(const CBody& body);
     void PassLoopEnds(int32_t pos);
-    void OpenLoop(int32_t at, std::string_view step);
 
     // ---- statements -------------------------------------------------------
     bool CheckExpression(std::string_view expression, int32_t reportAt);
@@ -137,9 +130,8 @@ private:
     void CheckIf(const CStep& step);
     void CheckElse(const CStep& step);
     void CheckSkippable(int32_t at);
-    void CheckFor(const CStep& step);
-    void CheckForArguments(const CStep& step);
-    void CheckWhile(const CStep& step);
+    void CheckLoop(const CStep& step);
+    void CheckLoopArguments(const CLoopShape& loop, int32_t at);
     void CheckBreak(const CStep& step);
     void CheckFirstExpression(const CStep& step);
     void CheckStepSize(const CStep& step);
@@ -173,7 +165,7 @@ private:
 // In the order of EBuiltin.
 const std::array<CChecker::CBuiltinCheck, kBuiltinCount> CChecker::kBuiltinChecks = {
     &CChecker::CheckPrint,   &CChecker::CheckMessage,  &CChecker::CheckIf,
-    &CChecker::CheckElse,    &CChecker::CheckFor,      &CChecker::CheckWhile,
+    &CChecker::CheckElse,    &CChecker::CheckLoop,     &CChecker::CheckLoop,
     &CChecker::CheckBreak,   &CChecker::CheckFirstExpression,  // wait
     &CChecker::CheckNothing, &CChecker::CheckNothing,          // penUp, penDown
     &CChecker::CheckStepSize, &CChecker::CheckAngle,
@@ -272,8 +264,8 @@ void CChecker::Survey(CBody& body) {
         if (shape.kind != EStatementKind::Builtin) continue;
         if (shape.builtin == EBuiltin::For) {
             for (size_t i = 0; i < args.size() && i < 3; i += 2) {
-                const size_t equals = args[i].find('=');
-                if (equals != npos) Store(body, TrimView(args[i].substr(0, equals)));
+                std::string_view name, expression;
+                if (SplitAtEquals(args[i], name, expression)) Store(body, name);
             }
         } else if (shape.builtin == EBuiltin::JoyGetKeyCode && !args.empty() && IsOperandToken(args[0])) {
             Store(body, args[0]);
@@ -308,12 +300,6 @@ void CChecker::PassLoopEnds(int32_t pos) {
         m_loops.pop_back();
         if (!loop.step.empty()) CheckExpression(loop.step, loop.close + 1);
     }
-}
-
-// The loop a for or while at `at` opens when its test holds, if it has a block.
-void CChecker::OpenLoop(int32_t at, std::string_view step) {
-    int32_t close = -1;
-    if (m_run.Text().FindBlock(at, &close) >= 0) m_loops.push_back({close, step});
 }
 
 std::vector<CDiagnostic> CChecker::Finish() {
@@ -411,34 +397,21 @@ void CChecker::CheckSkippable(int32_t at) {
     if (!FindBranchSkip(m_run.Text(), at, goesOnAt)) Error(kMsgNoBracePair, at);
 }
 
-void CChecker::CheckFor(const CStep& step) {
-    CheckForArguments(step);
-    // Opened whatever the errors, so that a break in its block is not
-    // reported as well.
-    OpenLoop(step.shape.next, step.args.size() >= 3 ? AfterEquals(step.args[2]) : std::string_view{});
+// A for or while opens its loop whatever the errors, so that a break in its
+// block is not reported as well.
+void CChecker::CheckLoop(const CStep& step) {
+    const CLoopShape loop = DecodeLoop(m_run.Text(), step.shape.builtin, step.args, step.shape.next);
+    CheckLoopArguments(loop, step.shape.next);
+    if (loop.open >= 0) m_loops.push_back({loop.close, loop.step});
 }
 
-// In the order a run tests them: the arguments, the start value, the step's
-// "=", the block and the condition.
-void CChecker::CheckForArguments(const CStep& step) {
-    const std::vector<std::string_view>& args = step.args;
-    const int32_t at = step.shape.next;
-    if (args.size() < 3) return Error(kMsgForArgs, at);
-    if (args[0].find('=') == npos) return Error(kMsgForFirstEq, at);
-    if (!CheckExpression(AfterEquals(args[0]), at)) return;
-    if (args[2].find('=') == npos) return Error(kMsgForThirdEq, at);
-    int32_t close = -1;
-    if (m_run.Text().FindBlock(at, &close) < 0) return Error(kMsgGrammar, at);
-    CheckExpression(args[1], at);
-}
-
-void CChecker::CheckWhile(const CStep& step) {
-    const int32_t at = step.shape.next;
-    int32_t close = -1;
-    if (step.args.empty()) Error(kMsgWhileArg, at);
-    else if (m_run.Text().FindBlock(at, &close) < 0) Error(kMsgGrammar, at);
-    else CheckExpression(step.args[0], at);
-    OpenLoop(at, {});
+// The faults in the order a run meets them, the first assignment's
+// expression among them.
+void CChecker::CheckLoopArguments(const CLoopShape& loop, int32_t at) {
+    if (!loop.earlyFault.empty()) return Error(loop.earlyFault, at);
+    if (loop.hasInit && !CheckExpression(loop.init, at)) return;
+    if (!loop.lateFault.empty()) return Error(loop.lateFault, at);
+    CheckExpression(loop.condition, at);
 }
 
 void CChecker::CheckBreak(const CStep& step) {
@@ -595,8 +568,7 @@ std::optional<double> CChecker::ConstantValue(std::string_view expression) {
 
 std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encoding) {
     CEvaluator run;
-    StripLineComments(bytes, encoding);
-    run.SetText(CPreparedText(std::move(bytes), encoding));
+    run.SetScript(std::move(bytes), encoding);
     CChecker checker(run);
     try {
         run.Functions().Build(run.Text());

@@ -27,61 +27,28 @@ void SkipBranch(CScriptRun& run, CStatementRecord& record) {
     run.Top().m_pos = record.skipTo;
 }
 
-// A name = expression text split at its first "=" into the variable's id and
-// the expression; false when there is no "=".
-bool SplitAssignment(CScriptRun& run, std::string_view assignment, int32_t& name, std::string_view& expression,
-                     int32_t& expr) {
-    const size_t equals = assignment.find('=');
-    if (equals == std::string_view::npos) return false;
-    name = run.Names().Intern(TrimView(assignment.substr(0, equals)));
-    expression = assignment.substr(equals + 1);
-    expr = run.KeepExpression(expression);
-    return true;
-}
-
-// The block a loop statement governs is the first "{" after it, up to its
-// "}". Returns false when there is none.
-bool PlanBlock(CScriptRun& run, CLoopEntry& entry) {
-    entry.open = run.Text().FindBlock(run.Top().m_pos, &entry.close);
-    return entry.open >= 0;
-}
-
-// The checks of for in the order its run meets them: the number of
-// arguments, the first "=", (the first assignment runs here), the third "=",
-// the block.
-void PlanFor(CScriptRun& run, const CArgs& args, CLoopPlan& plan) {
-    if (args.size() < 3) {
-        plan.earlyFault = kMsgForArgs;
-        return;
+// A loop statement's plan: what its text says, with the names numbered and
+// the expressions compiled once.
+void PlanLoop(CScriptRun& run, const CArgs& args, EBuiltin builtin, CLoopPlan& plan) {
+    const CLoopShape loop = DecodeLoop(run.Text(), builtin, {args.begin(), args.size()}, run.Top().m_pos);
+    plan.earlyFault = loop.earlyFault;
+    plan.lateFault = loop.lateFault;
+    if (loop.hasInit) {
+        plan.initName = run.Names().Intern(loop.initName);
+        plan.init = loop.init;
+        plan.initExpr = run.KeepExpression(loop.init);
     }
-    if (!SplitAssignment(run, args[0], plan.initName, plan.init, plan.initExpr)) {
-        plan.earlyFault = kMsgForFirstEq;
-        return;
-    }
+    if (!plan.earlyFault.empty() || !plan.lateFault.empty()) return;
     CLoopEntry& entry = plan.entry;
-    if (!SplitAssignment(run, args[2], entry.stepName, entry.step, entry.stepExpr)) {
-        plan.lateFault = kMsgForThirdEq;
-        return;
+    entry.open = loop.open;
+    entry.close = loop.close;
+    if (builtin == EBuiltin::For) {
+        entry.stepName = run.Names().Intern(loop.stepName);
+        entry.step = loop.step;
+        entry.stepExpr = run.KeepExpression(loop.step);
     }
-    if (!PlanBlock(run, entry)) {
-        plan.lateFault = kMsgGrammar;
-        return;
-    }
-    entry.condition = args[1];
+    entry.condition = loop.condition;
     entry.conditionExpr = run.KeepExpression(entry.condition);
-}
-
-void PlanWhile(CScriptRun& run, const CArgs& args, CLoopPlan& plan) {
-    if (args.empty()) {
-        plan.earlyFault = kMsgWhileArg;
-        return;
-    }
-    if (!PlanBlock(run, plan.entry)) {
-        plan.lateFault = kMsgGrammar;
-        return;
-    }
-    plan.entry.condition = args[0];
-    plan.entry.conditionExpr = run.KeepExpression(plan.entry.condition);
 }
 
 inline double ConditionOf(CScriptRun& run, const CLoopEntry& loop) {
@@ -125,14 +92,14 @@ void RunElse(CScriptRun& run, const CArgs& args) {
 void RunFor(CScriptRun& run, const CArgs& args) {
     bool fresh = false;
     CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
-    if (fresh) PlanFor(run, args, plan);
+    if (fresh) PlanLoop(run, args, EBuiltin::For, plan);
     RunLoop(run, plan);
 }
 
 void RunWhile(CScriptRun& run, const CArgs& args) {
     bool fresh = false;
     CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
-    if (fresh) PlanWhile(run, args, plan);
+    if (fresh) PlanLoop(run, args, EBuiltin::While, plan);
     RunLoop(run, plan);
 }
 

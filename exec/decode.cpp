@@ -95,3 +95,42 @@ bool FindBranchSkip(const CPreparedText& text, int32_t pos, int32_t& goesOnAt) {
     goesOnAt = close + 1;
     return true;
 }
+
+bool SplitAtEquals(std::string_view assignment, std::string_view& name, std::string_view& expression) {
+    const size_t equals = assignment.find('=');
+    if (equals == npos) return false;
+    name = TrimView(assignment.substr(0, equals));
+    expression = assignment.substr(equals + 1);
+    return true;
+}
+
+// In the order a run meets them: the number of arguments, the first "=",
+// (the first assignment is evaluated here), the third "=", the block.
+CLoopShape DecodeLoop(const CPreparedText& text, EBuiltin loop, std::span<const std::string_view> args,
+                      int32_t blockFrom) {
+    CLoopShape shape;
+    shape.open = text.FindBlock(blockFrom, &shape.close);
+    const bool isFor = loop == EBuiltin::For;
+    if (args.size() < (isFor ? 3u : 1u)) {
+        shape.earlyFault = isFor ? kMsgForArgs : kMsgWhileArg;
+        return shape;
+    }
+    if (isFor) {
+        shape.hasInit = SplitAtEquals(args[0], shape.initName, shape.init);
+        const bool hasStep = SplitAtEquals(args[2], shape.stepName, shape.step);
+        if (!shape.hasInit) {
+            shape.earlyFault = kMsgForFirstEq;
+            return shape;
+        }
+        if (!hasStep) {
+            shape.lateFault = kMsgForThirdEq;
+            return shape;
+        }
+    }
+    if (shape.open < 0) {
+        shape.lateFault = kMsgGrammar;
+        return shape;
+    }
+    shape.condition = args[isFor ? 1 : 0];
+    return shape;
+}

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "script/encoding.h"
@@ -74,3 +75,27 @@ bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape,
 // whichever comes first anywhere after it (outside double quotes). False
 // when there is neither, or the block's "{" has no "}".
 bool FindBranchSkip(const CPreparedText& text, int32_t pos, int32_t& goesOnAt);
+
+// "name = expression" split at its first "=": the name trimmed, the
+// expression as written. False when there is no "=".
+bool SplitAtEquals(std::string_view assignment, std::string_view& name, std::string_view& expression);
+
+// A for or while statement as its run reads it. A fault is met either
+// before a for's first assignment is evaluated (early) or after it (late);
+// the block, the first "{" after the statement up to its "}", is found
+// whatever the faults (-1 when there is none).
+struct CLoopShape {
+    std::string_view earlyFault;
+    std::string_view lateFault;
+    bool hasInit = false;              // a for whose first argument holds an "="
+    std::string_view initName, init;   // that first assignment
+    std::string_view condition;        // set when there is no fault
+    std::string_view stepName, step;   // a for's step, when its "=" is there
+    int32_t open = -1;
+    int32_t close = -1;
+};
+
+// `loop` is For or While, `args` its arguments split at commas, `blockFrom`
+// just past its ")".
+CLoopShape DecodeLoop(const CPreparedText& text, EBuiltin loop, std::span<const std::string_view> args,
+                      int32_t blockFrom);

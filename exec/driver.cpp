@@ -7,8 +7,7 @@
 #include "script/source.h"
 
 void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
-    StripLineComments(bytes, encoding);
-    SetText(CPreparedText(std::move(bytes), encoding));
+    SetScript(std::move(bytes), encoding);
     Functions().Build(Text());
     DeclareGlobals(*this);
 }

@@ -2,6 +2,12 @@
 #include "model/state.h"
 
 #include "script/fatal.h"
+#include "script/source.h"
+
+void CRunState::SetScript(std::string bytes, ETextEncoding encoding) {
+    StripLineComments(bytes, encoding);
+    SetText(CPreparedText(std::move(bytes), encoding));
+}
 
 CFrame& CRunState::PushFrame(int32_t pos, int32_t end) {
     if (static_cast<size_t>(m_frameCount) == m_frames.size()) m_frames.emplace_back(&m_names);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,8 @@ public:
 
     const CPreparedText& Text() const { return m_text; }
     void SetText(CPreparedText text) { m_text = std::move(text); }
+    // The script's bytes made the text every stage reads: comments stripped.
+    void SetScript(std::string bytes, ETextEncoding encoding);
 
     CFunctionTable& Functions() { return m_functions; }
     const CFunctionTable& Functions() const { return m_functions; }
