@@ -97,6 +97,28 @@ template <typename T>
 
 inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || ClassOf(b) == 4; }
 
+// Walks postfix tokens the way evaluating them moves the value stack, whose
+// depth at every step follows from the tokens alone: `operand(token, depth)`
+// for each operand, with the depth after it, `op(COp)` for each operator.
+// Stops at the fault the tokens decide, if any, and returns its message (or
+// an empty view): an operator that finds nothing but its right operand on
+// the stack, or an unknown operator.
+template <typename FOperand, typename FOperator>
+std::string_view WalkPostfix(const CTokenList& postfix, FOperand operand, FOperator op) {
+    int32_t depth = 1;  // the bottom 0.0
+    for (std::string_view t : postfix) {
+        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
+            operand(t, ++depth);
+            continue;
+        }
+        if (--depth == 0) return kMsgUnary;
+        const COp o = OperatorOf(t);
+        if (o == COp::Unknown) return kMsgBadExpression;
+        op(o);
+    }
+    return {};
+}
+
 }  // namespace
 
 // The op codes of the steps: the operators are those of COp.
@@ -118,27 +140,17 @@ int32_t CEvaluator::Compile(std::string_view expression) {
         else e.kindName = Names().Intern(*decider);
     }
     TokensToPostfix(m_tokens, m_postfix, m_operators);
-    // The stack's depth at every step follows from the tokens alone.
-    int32_t depth = 1;  // the bottom 0.0
-    for (std::string_view t : m_postfix) {
-        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
+    // Nothing after a fault is ever reached.
+    const std::string_view fault = WalkPostfix(
+        m_postfix,
+        [&](std::string_view t, int32_t depth) {
             if (IsNumberText(t)) m_steps.push_back({kOpNumber, -1, ParseNumberText(t)});
             else m_steps.push_back({kOpName, Names().Intern(t), 0.0});
-            e.depth = std::max(e.depth, ++depth);
-            continue;
-        }
-        // Nothing after a fault is ever reached.
-        if (--depth == 0) {
-            m_steps.push_back({kOpFailUnary});
-            break;
-        }
-        const COp op = OperatorOf(t);
-        if (op == COp::Unknown) {
-            m_steps.push_back({kOpFailBad});
-            break;
-        }
-        m_steps.push_back({static_cast<uint8_t>(op)});
-    }
+            e.depth = std::max(e.depth, depth);
+        },
+        [&](COp op) { m_steps.push_back({static_cast<uint8_t>(op)}); });
+    if (fault == kMsgUnary) m_steps.push_back({kOpFailUnary});
+    else if (fault == kMsgBadExpression) m_steps.push_back({kOpFailBad});
     e.count = static_cast<int32_t>(m_steps.size()) - e.first;
     const CExprStep* steps = m_steps.data() + e.first;
     if (e.count == 1 && IsOperandStep(steps[0])) e.shape = kShapeOperand;
@@ -219,16 +231,7 @@ CValue CEvaluator::Evaluate(std::string_view expression) {
 }
 
 std::string_view ExpressionFault(const CTextView& expression) {
-    int32_t depth = 1;  // the bottom 0.0
-    for (std::string_view t : ToPostfix(expression)) {
-        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
-            ++depth;
-            continue;
-        }
-        if (--depth == 0) return kMsgUnary;
-        if (OperatorOf(t) == COp::Unknown) return kMsgBadExpression;
-    }
-    return {};
+    return WalkPostfix(ToPostfix(expression), [](std::string_view, int32_t) {}, [](COp) {});
 }
 
 void CEvaluator::AssignExpression(std::string_view name, std::string_view expression) {
