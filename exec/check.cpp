@@ -19,6 +19,7 @@
 #include "exec/statements.h"
 #include "expr/declarations.h"
 #include "expr/evaluate.h"
+#include "expr/operand.h"
 #include "expr/tokens.h"
 #include "script/codepage.h"
 #include "script/fatal.h"
@@ -58,18 +59,16 @@ struct CBranch {
     int32_t close = -1;
 };
 
-inline bool IsDigit(char b) { return b >= '0' && b <= '9'; }
-
 // A token that reads a variable: operand text that is no number and holds
 // no quote (quoted text reads as 0 too, but gets a warning of its own).
-bool IsNameToken(std::string_view t) { return IsOperandToken(t) && !IsDigit(t[0]) && t.find('"') == npos; }
+bool IsNameToken(std::string_view t) { return IsOperandToken(t) && !IsNumberText(t) && t.find('"') == npos; }
 
 // A line that reads like a statement of its own: a name followed by "(" or
 // by an "=" that is no "==", or a function definition.
 bool LooksLikeStatement(std::string_view line) {
     if (line.empty()) return false;
     if (line[0] == '@') return true;
-    if (IsDigit(line[0]) || line[0] == '"' || !IsOperandToken(line)) return false;
+    if (IsNumberText(line) || line[0] == '"' || !IsOperandToken(line)) return false;
     for (size_t i = 1; i < line.size(); ++i) {
         const char b = line[i];
         if (b == '(') return true;
@@ -556,7 +555,7 @@ void CChecker::WarnOutOfRange(const CStep& step, double limit, std::string_view 
 std::optional<double> CChecker::ConstantValue(std::string_view expression) {
     TokenizeExpression({expression, Encoding()}, m_tokens);
     for (std::string_view t : m_tokens)
-        if (IsOperandToken(t) && !IsDigit(t[0])) return std::nullopt;
+        if (IsOperandToken(t) && !IsNumberText(t)) return std::nullopt;
     try {
         return m_run.Evaluate(expression).value;
     } catch (const CScriptError&) {
