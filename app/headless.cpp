@@ -68,8 +68,10 @@ int RunHeadless(const CCommandLine& options) {
     CHeadlessHost host(run.Turtle(), options.HasTicks() ? options.m_ticks : -1);
     run.SetHost(host);
     // Joysticks work without a window; without a joystick subsystem the
-    // script's queries answer "no driver".
-    SdlJoysticks().Open();
+    // script's queries answer "no driver". The script runs on this thread,
+    // so the subsystem can start at its first query: a script that never
+    // asks does not wait for the devices to be enumerated.
+    host.OpenOnFirstQuery();
 
     // The script runs on this thread: its calls live on the run's own frame
     // stack, not on this thread's.

@@ -80,9 +80,26 @@ class CSdlJoystickHost : public CScriptHost {
 public:
     explicit CSdlJoystickHost(CSdlJoysticks& joysticks = SdlJoysticks()) : m_joysticks(joysticks) {}
 
-    uint32_t JoyGetNumDevs() override { return m_joysticks.NumDevs(); }
-    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override { return m_joysticks.GetPos(id, info); }
+    // Opens the joysticks at the script's first query instead of before the
+    // run; only for a host whose script runs on the main thread.
+    void OpenOnFirstQuery() { m_openOnFirstQuery = true; }
+
+    uint32_t JoyGetNumDevs() override {
+        OpenIfDue();
+        return m_joysticks.NumDevs();
+    }
+    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override {
+        OpenIfDue();
+        return m_joysticks.GetPos(id, info);
+    }
 
 private:
     CSdlJoysticks& m_joysticks;
+    bool m_openOnFirstQuery = false;
+
+    void OpenIfDue() {
+        if (!m_openOnFirstQuery) return;
+        m_openOnFirstQuery = false;
+        m_joysticks.Open();
+    }
 };

@@ -61,13 +61,13 @@ void RunLoop(CScriptRun& run, const CLoopPlan& plan) {
     if (!plan.earlyFault.empty()) run.Fail(plan.earlyFault);
     if (plan.initName >= 0) run.AssignReal(plan.initName, run.Evaluate(plan.initExpr, plan.init).value);
     if (!plan.lateFault.empty()) run.Fail(plan.lateFault);
-    if (TruncatedTrue(ConditionOf(run, plan.entry))) run.Top().m_loops.push_back(plan.entry);
+    if (TruncatedTrue(ConditionOf(run, plan.entry))) run.Top().PushLoop(plan.entry);
     else run.Top().m_pos = plan.entry.close + 1;
 }
 
 void LeaveLoop(CFrame& frame) {
     frame.m_pos = frame.m_loops.back().close;
-    frame.m_loops.pop_back();
+    frame.PopLoop();
 }
 
 }  // namespace

@@ -52,21 +52,47 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     return p < limit;
 }
 
+// Runs a statement, its record in hand, at the top frame's position. An
+// assignment's position still points at the statement while its expression
+// is evaluated; a keyword statement's is already past its ")".
+void RunRecord(CScriptRun& run, CStatementRecord& record) {
+    const CStatementShape& shape = record.shape;
+    switch (shape.kind) {
+        case EStatementKind::Assignment:
+            run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+            run.Top().m_pos = shape.next;
+            return;
+        case EStatementKind::Builtin:
+            run.Top().m_pos = shape.next;
+            HandlerOf(shape.builtin)(run, run.ArgsOf(record));
+            return;
+        case EStatementKind::Call:
+            run.Top().m_pos = shape.next;
+            CallScriptFunction(run, record);
+            return;
+    }
+}
+
 // One statement at the top frame's position, which holds no filler byte.
-// An assignment's position still points at the statement while its
-// expression is evaluated; a keyword statement's is already past its ")".
 void RunStatement(CScriptRun& run) {
     run.SpendStatement();
-    CStatementRecord& record = run.RecordAt(run.Top().m_pos);
-    const CStatementShape& shape = record.shape;
-    if (shape.kind == EStatementKind::Assignment) {
-        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
-        run.Top().m_pos = shape.next;
-        return;
-    }
-    run.Top().m_pos = shape.next;
-    if (shape.kind == EStatementKind::Builtin) HandlerOf(shape.builtin)(run, run.ArgsOf(record));
-    else CallScriptFunction(run, record);
+    RunRecord(run, run.RecordAt(run.Top().m_pos));
+}
+
+// The common step, once the run has been this way before: the position lies
+// below the frame's limit, so no loop ends and no body ends here; filler
+// whose end the cache knows is crossed, and a statement it has decoded is
+// run. Returns false, having moved at most over filler, when the general
+// step has to decide.
+bool RunKnownStep(CScriptRun& run, CFrame& frame) {
+    int32_t pos = frame.m_pos;
+    if (pos >= frame.m_limit) return false;
+    CStatementRecord* record = run.KnownStatementAt(pos, frame.m_limit);
+    frame.m_pos = pos;
+    if (!record) return false;
+    run.SpendStatement();
+    RunRecord(run, *record);
+    return true;
 }
 
 // Runs statements until the frame at the current depth reaches the end of
@@ -76,9 +102,16 @@ void Execute(CScriptRun& run) {
     const int32_t base = run.Depth();
     const int32_t textEnd = run.Text().Size();
     const std::string_view text = run.Text();
+    const bool cacheOn = run.DecodeCacheOn();
     for (;;) {
         CFrame& frame = run.Top();
-        if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) CheckLoopEnd(run);
+        if (cacheOn && RunKnownStep(run, frame)) continue;
+        if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
+            CheckLoopEnd(run);
+            // Back at the top of the block: below the limit the rest of
+            // this step is what the common step does.
+            if (cacheOn && frame.m_pos < frame.m_limit) continue;
+        }
         if (frame.m_pos >= frame.m_end || frame.m_pos >= textEnd) {
             if (run.Depth() == base) return;
             run.PopFrame();

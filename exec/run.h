@@ -6,6 +6,7 @@
 // another or side by side on different threads. A run is used once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +84,19 @@ public:
     int32_t FillerEnd(int32_t pos) {
         const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
         return entry <= kFillerEndsAt ? kFillerEndsAt - entry : MeasureFiller(pos);
+    }
+    // With the cache on, for a position below `limit`: the record of the
+    // statement at `pos` when it has been decoded, after stepping `pos` over
+    // filler whose end is known (never to `limit` or beyond: there the step
+    // stops, and null is returned). Null when the cache knows nothing here.
+    CStatementRecord* KnownStatementAt(int32_t& pos, int32_t limit) {
+        int32_t entry = m_recordAt[static_cast<size_t>(pos)];
+        if (entry <= kFillerEndsAt) {
+            pos = std::min(kFillerEndsAt - entry, limit);
+            if (pos == limit) return nullptr;
+            entry = m_recordAt[static_cast<size_t>(pos)];
+        }
+        return entry >= kFirstRecord ? &m_records[static_cast<size_t>(entry - kFirstRecord)] : nullptr;
     }
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).

@@ -8,14 +8,9 @@
 
 #include <algorithm>
 
-
 #include "expr/operand.h"
 #include "model/numconv.h"
 #include "script/messages.h"
-
-namespace {
-
-enum class COp : uint8_t { Add, Sub, Mul, Div, Or, And, NotEqual, Xor, Less, Greater, LessEq, GreaterEq, Equal, Unknown };
 
 COp OperatorOf(std::string_view t) {
     if (t.size() == 2) {
@@ -40,60 +35,7 @@ COp OperatorOf(std::string_view t) {
     }
 }
 
-inline double Bool(bool b) { return b ? 1.0 : 0.0; }
-
-// The logical and comparison operators, alike in both modes but for the type
-// of the operands they compare. Returns false for any other operator.
-template <typename T>
-[[gnu::always_inline]] inline bool ApplyTest(COp op, T l, T r, double& out) {
-    switch (op) {
-        case COp::Or: out = Bool(l != 0 || r != 0); return true;
-        case COp::And: out = Bool(l != 0 && r != 0); return true;
-        case COp::NotEqual: out = Bool(l != r); return true;
-        case COp::Less: out = Bool(l < r); return true;
-        case COp::Greater: out = Bool(l > r); return true;
-        case COp::LessEq: out = Bool(l <= r); return true;
-        case COp::GreaterEq: out = Bool(l >= r); return true;
-        case COp::Equal: out = Bool(l == r); return true;
-        default: return false;
-    }
-}
-
-// Integer mode: both operands truncated to 32 bits, arithmetic wraps around.
-// Returns false for a division by zero.
-[[gnu::always_inline]] inline bool ApplyInt(COp op, double left, double right, double& out) {
-    const int32_t l = TruncateToInt32(left);
-    const int32_t r = TruncateToInt32(right);
-    const int64_t l64 = l, r64 = r;
-    switch (op) {
-        case COp::Add: out = WrapInt32(l64 + r64); return true;
-        case COp::Sub: out = WrapInt32(l64 - r64); return true;
-        case COp::Mul: out = WrapInt32(l64 * r64); return true;
-        case COp::Div:
-            if (r == 0) return false;
-            out = WrapInt32(l64 / r64);  // INT32_MIN / -1 wraps to INT32_MIN
-            return true;
-        case COp::Xor: out = l ^ r; return true;
-        default: ApplyTest(op, l, r, out); return true;
-    }
-}
-
-// Real mode works on the doubles; only "~" truncates. Comparisons follow the
-// floating-point rules: NaN compares false, differs from everything, and
-// counts as not zero.
-[[gnu::always_inline]] inline bool ApplyReal(COp op, double l, double r, double& out) {
-    switch (op) {
-        case COp::Add: out = l + r; return true;
-        case COp::Sub: out = l - r; return true;
-        case COp::Mul: out = l * r; return true;
-        case COp::Div:
-            if (r == 0.0) return false;
-            out = l / r;
-            return true;
-        case COp::Xor: out = TruncateToInt32(l) ^ TruncateToInt32(r); return true;
-        default: ApplyTest(op, l, r, out); return true;
-    }
-}
+namespace {
 
 inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || ClassOf(b) == 4; }
 
@@ -124,12 +66,16 @@ std::string_view WalkPostfix(const CTokenList& postfix, FOperand operand, FOpera
 // The op codes of the steps: the operators are those of COp.
 enum : uint8_t { kOpNumber = 100, kOpName, kOpFailUnary, kOpFailBad };
 
+namespace {
+
 inline bool IsOperandStep(const CExprStep& step) { return step.op == kOpNumber || step.op == kOpName; }
 
-// Most expressions a script runs are one operand (a = b) or one operator
-// between two operands (k - 1, k < 2). They are evaluated straight from
-// their steps: with the bottom 0.0 under them, the stack would give the same.
-enum : uint8_t { kShapeStack = 0, kShapeOperand, kShapeBinary };
+COperandRef OperandRefOf(const CExprStep& step) {
+    if (step.op == kOpName) return {step.name, 0.0};
+    return {-1, step.number};
+}
+
+}  // namespace
 
 int32_t CEvaluator::Compile(std::string_view expression) {
     TokenizeExpression({expression, Text().Encoding()}, m_tokens);
@@ -153,10 +99,17 @@ int32_t CEvaluator::Compile(std::string_view expression) {
     else if (fault == kMsgBadExpression) m_steps.push_back({kOpFailBad});
     e.count = static_cast<int32_t>(m_steps.size()) - e.first;
     const CExprStep* steps = m_steps.data() + e.first;
-    if (e.count == 1 && IsOperandStep(steps[0])) e.shape = kShapeOperand;
-    if (e.count == 3 && IsOperandStep(steps[0]) && IsOperandStep(steps[1]) && steps[2].op < kOpNumber)
+    if (e.count == 1 && IsOperandStep(steps[0])) {
+        e.shape = kShapeOperand;
+        e.left = OperandRefOf(steps[0]);
+    }
+    if (e.count == 3 && IsOperandStep(steps[0]) && IsOperandStep(steps[1]) && steps[2].op < kOpNumber) {
         e.shape = kShapeBinary;
-    e.kindOfFirst = e.kindName >= 0 && e.count > 0 && steps[0].op == kOpName && steps[0].name == e.kindName;
+        e.left = OperandRefOf(steps[0]);
+        e.right = OperandRefOf(steps[1]);
+        e.op = static_cast<COp>(steps[2].op);
+    }
+    e.kindOfFirst = e.kindName >= 0 && e.shape != kShapeStack && e.left.name == e.kindName;
     m_compiled.push_back(e);
     return static_cast<int32_t>(m_compiled.size()) - 1;
 }
@@ -167,38 +120,14 @@ inline double CEvaluator::OperandValue(const CExprStep& step) const {
     return v ? v->AsReal() : 0.0;
 }
 
-CValue CEvaluator::EvaluateCompiled(const CCompiledExpr& e) {
-    const CExprStep* steps = m_steps.data() + e.first;
-    // The kind is decided before anything is computed; when the deciding
-    // variable is also the first operand, one lookup gives both.
+void CEvaluator::FailDivisionByZero() const { Fail(kMsgDivZero); }
+
+CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e) {
     int32_t kind = e.kind;
-    double first = 0.0;
-    if (e.kindOfFirst) {
+    if (e.kindName >= 0) {
         const CVariable* v = FindVariable(e.kindName);
         kind = v ? v->kind : kKindNone;
-        first = v ? v->AsReal() : 0.0;
-    } else {
-        if (e.kindName >= 0) {
-            const CVariable* v = FindVariable(e.kindName);
-            kind = v ? v->kind : kKindNone;
-        }
-        if (e.shape != kShapeStack) first = OperandValue(steps[0]);
     }
-    switch (e.shape) {
-        case kShapeOperand: return {kind, first};
-        case kShapeBinary: {
-            const double right = OperandValue(steps[1]);
-            const COp op = static_cast<COp>(steps[2].op);
-            double result = 0.0;
-            const bool ok = kind == kKindInt ? ApplyInt(op, first, right, result) : ApplyReal(op, first, right, result);
-            if (!ok) Fail(kMsgDivZero);
-            return {kind, result};
-        }
-        default: return EvaluateOnStack(e, kind);
-    }
-}
-
-CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e, int32_t kind) {
     const bool integerMode = kind == kKindInt;
     if (m_values.size() < static_cast<size_t>(e.depth)) m_values.resize(static_cast<size_t>(e.depth));
     double* top = m_values.data();
@@ -213,8 +142,10 @@ CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e, int32_t kind) {
             default: {
                 const double right = *top--;
                 const COp op = static_cast<COp>(step->op);
-                const bool ok = integerMode ? ApplyInt(op, *top, right, *top) : ApplyReal(op, *top, right, *top);
-                if (!ok) Fail(kMsgDivZero);
+                const bool ok = integerMode
+                                    ? ApplyInt(op, TruncateToInt32(*top), TruncateToInt32(right), *top)
+                                    : ApplyReal(op, *top, right, *top);
+                if (!ok) FailDivisionByZero();
             }
         }
     }

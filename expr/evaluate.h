@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "expr/operators.h"
 #include "expr/tokens.h"
 #include "model/numconv.h"
 #include "model/state.h"
@@ -40,14 +41,28 @@ struct CExprStep {
     double number = 0.0;  // a number operand's value
 };
 
+// Most expressions a script runs are one operand (a = b) or one operator
+// between two operands (k - 1, k < 2). They are evaluated straight from the
+// expression, their operands held in it: with the bottom 0.0 under them, the
+// stack would give the same.
+enum : uint8_t { kShapeStack = 0, kShapeOperand, kShapeBinary };
+
+// An operand of those shapes: a name, or a number.
+struct COperandRef {
+    int32_t name = -1;  // -1: a number
+    double number = 0.0;
+};
+
 struct CCompiledExpr {
     int32_t first = 0;      // the steps [first, first + count) of the run's list
     int32_t count = 0;
     int32_t kindName = -1;  // the kind is that of this variable; -1: kind is fixed
     int32_t kind = kKindInt;
     int32_t depth = 1;      // the deepest the value stack gets
-    uint8_t shape = 0;      // the common shapes evaluated without the stack (evaluate.cpp)
-    bool kindOfFirst = false;  // the first step reads the variable that decides the kind
+    uint8_t shape = kShapeStack;
+    bool kindOfFirst = false;  // the left operand is the variable that decides the kind
+    COp op = COp::Unknown;     // the binary shape's operator
+    COperandRef left, right;
 };
 
 class CEvaluator : public CRunState {
@@ -61,8 +76,26 @@ public:
     int32_t Compile(std::string_view expression);
     // The value of a compiled expression.
     CValue EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
-    // The same with the expression in hand.
-    CValue EvaluateCompiled(const CCompiledExpr& e);
+    // The same with the expression in hand. The kind is decided before
+    // anything is computed; when the deciding variable is also the left
+    // operand, one lookup gives both.
+    CValue EvaluateCompiled(const CCompiledExpr& e) {
+        if (e.shape == kShapeStack) return EvaluateOnStack(e);
+        const CVariable* left = e.left.name >= 0 ? FindVariable(e.left.name) : nullptr;
+        int32_t kind = e.kind;
+        if (e.kindName >= 0) {
+            const CVariable* decider = e.kindOfFirst ? left : FindVariable(e.kindName);
+            kind = decider ? decider->kind : kKindNone;
+        }
+        if (e.shape == kShapeOperand) return {kind, RealOf(e.left, left)};
+        const double l = RealOf(e.left, left);
+        const double r = e.right.name >= 0 ? RealOf(e.right, FindVariable(e.right.name)) : e.right.number;
+        double result = 0.0;
+        const bool ok = kind == kKindInt ? ApplyInt(e.op, TruncateToInt32(l), TruncateToInt32(r), result)
+                                         : ApplyReal(e.op, l, r, result);
+        if (!ok) FailDivisionByZero();
+        return {kind, result};
+    }
     // The compiled expression when there is one (handle >= 0), else the text.
     CValue Evaluate(int32_t handle, std::string_view expression) {
         return handle >= 0 ? EvaluateCompiled(handle) : Evaluate(expression);
@@ -78,7 +111,15 @@ public:
 
 private:
     double OperandValue(const CExprStep& step) const;
-    CValue EvaluateOnStack(const CCompiledExpr& e, int32_t kind);
+    CValue EvaluateOnStack(const CCompiledExpr& e);
+    [[noreturn]] void FailDivisionByZero() const;
+
+    // An operand's value; `v` is the variable a name operand found, null
+    // when there is none.
+    static double RealOf(const COperandRef& ref, const CVariable* v) {
+        if (ref.name < 0) return ref.number;
+        return v ? v->AsReal() : 0.0;
+    }
 
     CTokenList m_tokens;
     CTokenList m_postfix;

@@ -32,20 +32,45 @@ struct CFrame {
 
     // Makes a frame of the stack ready for a new call, keeping the storage
     // of its lists so that a call allocates nothing once the stack has been
-    // that deep before.
-    void Reset(int32_t pos, int32_t end) {
+    // that deep before. `textEnd` is the size of the text the frame runs in.
+    void Reset(int32_t pos, int32_t end, int32_t textEnd) {
         m_pos = pos;
         m_end = end;
+        m_bodyLimit = end < textEnd ? end : textEnd;
+        m_limit = m_bodyLimit;
         m_locals.Clear();
         m_loops.clear();
         m_branchTaken = false;
     }
 
+    // Loops open and close only through these, which keep m_limit.
+    void PushLoop(const CLoopEntry& loop) {
+        m_loops.push_back(loop);
+        RefreshLimit();
+    }
+    void PopLoop() {
+        m_loops.pop_back();
+        RefreshLimit();
+    }
+
     int32_t m_pos = 0;  // next statement; also the position errors report
     int32_t m_end = 0;  // the "}" closing the function's body
+    // The first position where the executor has more to check than the
+    // statement standing there: the innermost loop's "}" + 1, the end of the
+    // body or the end of the text, whichever comes first. Below it, a
+    // position is inside all three.
+    int32_t m_limit = 0;
     CVarTable m_locals;
     std::vector<CLoopEntry> m_loops;
     // One flag for the whole function, not one per if: the last if or else
     // executed leaves its value for the next else.
     bool m_branchTaken = false;
+
+private:
+    int32_t m_bodyLimit = 0;  // the end of the body or of the text, whichever comes first
+
+    void RefreshLimit() {
+        m_limit = m_bodyLimit;
+        if (!m_loops.empty() && m_loops.back().close < m_limit) m_limit = m_loops.back().close + 1;
+    }
 };

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "model/varstore.h"
+
 CNameTable::CNameTable() {
     for (std::string_view turtleName : {"sys_pendown_flg", "sys_step_size", "sys_angle"}) Intern(turtleName);
 }
@@ -12,6 +14,7 @@ int32_t CNameTable::Intern(std::string_view name) {
     if (it != m_ids.end()) return it->second;
     const int32_t id = Count();
     m_ids.emplace(std::string(name), id);
+    if (m_growing) m_growing->CoverId(id);
     return id;
 }
 

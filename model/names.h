@@ -17,9 +17,17 @@
 // canvas when its id is below kTurtleNameCount, without looking at the name.
 enum : int32_t { kIdPenDown = 0, kIdStepSize = 1, kIdAngle = 2, kTurtleNameCount = 3 };
 
+class CVarTable;
+
 class CNameTable {
 public:
     CNameTable();
+    CNameTable(const CNameTable&) = delete;
+    CNameTable& operator=(const CNameTable&) = delete;
+
+    // The table laid out by id that grows with the names: every new id is
+    // given a slot in it at once, so an id indexes it without a check.
+    void SetGrowingTable(CVarTable* table) { m_growing = table; }
 
     // The id of `name`, given a new one if it has none yet.
     int32_t Intern(std::string_view name);
@@ -29,4 +37,5 @@ public:
 
 private:
     CNameMap<int32_t> m_ids;
+    CVarTable* m_growing = nullptr;
 };

@@ -12,7 +12,7 @@ void CRunState::SetScript(std::string bytes, ETextEncoding encoding) {
 CFrame& CRunState::PushFrame(int32_t pos, int32_t end) {
     if (static_cast<size_t>(m_frameCount) == m_frames.size()) m_frames.emplace_back(&m_names);
     m_top = &m_frames[static_cast<size_t>(m_frameCount++)];
-    m_top->Reset(pos, end);
+    m_top->Reset(pos, end, m_text.Size());
     return *m_top;
 }
 

@@ -62,7 +62,7 @@ public:
     // the locals.
     const CVariable* FindVariable(int32_t id) const {
         if (const CVariable* global = m_globals.FindIndexed(id)) return global;
-        return m_frameCount > 0 ? Top().m_locals.FindListed(id) : nullptr;
+        return m_top ? m_top->m_locals.FindListed(id) : nullptr;
     }
     void AssignInt(int32_t id, int32_t value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);

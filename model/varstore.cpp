@@ -5,7 +5,29 @@ CVarTable::CVarTable(CTurtleSnapshot* publishTo, CNameTable* names, EVarLayout l
     : m_ownNames(names ? nullptr : std::make_unique<CNameTable>()),
       m_names(names ? names : m_ownNames.get()),
       m_publishTo(publishTo),
-      m_layout(layout) {}
+      m_layout(layout) {
+    if (layout == EVarLayout::ById) {
+        m_names->SetGrowingTable(this);
+        m_byId.resize(static_cast<size_t>(m_names->Count()));
+    }
+}
+
+CVarTable::CVarTable(CVarTable&& other) noexcept
+    : m_ownNames(std::move(other.m_ownNames)),
+      m_names(other.m_names),
+      m_publishTo(other.m_publishTo),
+      m_layout(other.m_layout),
+      m_byId(std::move(other.m_byId)),
+      m_list(std::move(other.m_list)) {
+    if (m_layout == EVarLayout::ById) {
+        m_names->SetGrowingTable(this);
+        other.m_layout = EVarLayout::List;  // the moved-from table no longer answers for the names
+    }
+}
+
+CVarTable::~CVarTable() {
+    if (m_layout == EVarLayout::ById && !m_ownNames) m_names->SetGrowingTable(nullptr);
+}
 
 const CVariable* CVarTable::Find(std::string_view name) const {
     const int32_t id = m_names->Find(name);
@@ -33,17 +55,13 @@ double CVarTable::GetReal(std::string_view name) const {
 }
 
 CVariable& CVarTable::SlotId(int32_t id) {
-    if (m_layout == EVarLayout::ById) {
-        // The ids grow as the script is decoded, so the array grows with them.
-        if (static_cast<size_t>(id) >= m_byId.size()) m_byId.resize(static_cast<size_t>(id) + 1);
-        return m_byId[static_cast<size_t>(id)];
-    }
+    if (m_layout == EVarLayout::ById) return m_byId[static_cast<size_t>(id)];
     if (CVariable* v = FindId(id)) return *v;
     return AddListed(id);
 }
 
 void CVarTable::Clear() {
-    m_byId.clear();
+    for (CVariable& v : m_byId) v = CVariable{};
     m_list.clear();
     if (m_publishTo) m_publishTo->Reset();
 }

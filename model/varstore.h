@@ -51,15 +51,22 @@ public:
     // names are published to `publishTo` when it is given.
     explicit CVarTable(CTurtleSnapshot* publishTo = nullptr, CNameTable* names = nullptr,
                        EVarLayout layout = EVarLayout::ById);
+    ~CVarTable();
+    CVarTable(const CVarTable&) = delete;
+    CVarTable& operator=(const CVarTable&) = delete;
+    // A table laid out by id moves its place in the names' care along.
+    CVarTable(CVarTable&& other) noexcept;
 
     // ---- by id: the executor's path ------------------------------------------
     CVariable* FindId(int32_t id) { return m_layout == EVarLayout::ById ? FindIndexed(id) : FindListed(id); }
-    // FindId for a table known to be laid out by id.
+    // FindId for a table known to be laid out by id. Such a table has a slot
+    // for every id of its names (CoverId), so there is nothing to check.
     CVariable* FindIndexed(int32_t id) {
-        if (static_cast<size_t>(id) >= m_byId.size()) return nullptr;
         CVariable& v = m_byId[static_cast<size_t>(id)];
         return v.kind != kKindNone ? &v : nullptr;
     }
+    // Called by the names when `id` is new.
+    void CoverId(int32_t id) { m_byId.resize(static_cast<size_t>(id) + 1); }
     // FindId for a table known to be a list.
     CVariable* FindListed(int32_t id) {
         for (CEntry& e : m_list)
