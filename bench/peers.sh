@@ -15,12 +15,18 @@
 #
 #   bench/peers.sh [path/to/quillpath]
 #
-# The three programs of a workload run in turn, round after round
-# (QP_BENCH_RUNS rounds, default 5), Quillpath headless: on a shared machine
-# whose speed drifts, interleaving puts the drift on all three alike, where
-# running each program's runs back to back would put it on one. The table
-# gives the median seconds and the ratios Quillpath / CPython and
-# Quillpath / Lua. Before timing, each workload's three outputs must agree;
+# CPython runs twice: as `python3 FILE` starts it, with the site module,
+# and with -S, without it. What site costs depends on the installation (on
+# the machine CI runs on, a .pth file in site-packages imports a certificate
+# package at every start, about 40 ms); no twin imports anything, so the -S
+# column is the interpreter alone and the stricter comparison.
+#
+# The programs of a workload run in turn, round after round (QP_BENCH_RUNS
+# rounds, default 5), Quillpath headless: on a shared machine whose speed
+# drifts, interleaving puts the drift on all of them alike, where running
+# each program's runs back to back would put it on one. The table gives the
+# median seconds and the ratios of Quillpath to each peer. Before timing, the
+# outputs of a workload must agree;
 # print writes numbers with six significant digits and a three-digit
 # exponent (4.5e+012), so exponents are compared without their leading zeros.
 set -euo pipefail
@@ -51,20 +57,24 @@ same_number() {
 }
 
 echo "== $("$python" --version 2>&1), $("$lua" -v 2>&1 | cut -d' ' -f1-2)"
-echo "== $runs rounds; in each round the three programs of a workload run one after"
-echo "   the other, so a slow spell of the shared machine falls on all three alike"
+echo "== $runs rounds; in each round the programs of a workload run one after"
+echo "   the other, so a slow spell of the shared machine falls on all of them alike"
 mismatch=0
 for entry in "${workloads[@]}"; do
     read -r name n <<<"$entry"
     commands=("$(printf '%q ' "$bin" --headless "$peers/${name%-idiomatic}.txt" "$n")"
               "$(printf '%q ' "$python" "$peers/$name.py" "$n")"
+              "$(printf '%q ' "$python" -S "$peers/$name.py" "$n")"
               "$(printf '%q ' "$lua" "$peers/$name.lua" "$n")")
     outputs=()
     for command in "${commands[@]}"; do outputs+=("$(eval "$command")"); done
-    if ! same_number "${outputs[0]}" "${outputs[1]}" || ! same_number "${outputs[0]}" "${outputs[2]}"; then
-        echo "$name: the outputs differ: Quillpath '${outputs[0]}', CPython '${outputs[1]}', Lua '${outputs[2]}'" >&2
-        mismatch=1
-    fi
+    for other in "${outputs[@]:1}"; do
+        if ! same_number "${outputs[0]}" "$other"; then
+            echo "$name: the outputs differ: $(printf "'%s' " "${outputs[@]}")(Quillpath, CPython, CPython -S, Lua)" >&2
+            mismatch=1
+            break
+        fi
+    done
     printf '%s\n' "${commands[@]}" > "$work/$name.commands"
 done
 
@@ -77,8 +87,8 @@ def seconds(command):
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
-print("| work | n | Quillpath | CPython | Lua 5.4 | Quillpath / CPython | Quillpath / Lua |")
-print("|---|---|---|---|---|---|---|")
+print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | ÷ CPython | ÷ CPython -S | ÷ Lua |")
+print("|---|---|---|---|---|---|---|---|---|")
 for entry in workloads:
     name, n = entry.split()
     commands = [shlex.split(line) for line in open(f"{work}/{name}.commands").read().splitlines()]
@@ -86,7 +96,8 @@ for entry in workloads:
     for _ in range(runs):
         for i, command in enumerate(commands):
             times[i].append(seconds(command))
-    qp, py, lua = (statistics.median(t) for t in times)
-    print(f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {lua:.3f} s | {qp / py:.2f} | {qp / lua:.1f} |")
+    qp, py, bare, lua = (statistics.median(t) for t in times)
+    print(f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s "
+          f"| {qp / py:.2f} | {qp / bare:.2f} | {qp / lua:.1f} |")
 PY
 exit $mismatch

@@ -38,7 +38,7 @@ struct CFrame {
         m_end = end;
         m_bodyLimit = end < textEnd ? end : textEnd;
         m_limit = m_bodyLimit;
-        m_locals.Clear();
+        m_locals.ClearList();
         m_loops.clear();
         m_branchTaken = false;
     }

@@ -102,6 +102,9 @@ public:
 
     // Empties the table; a list keeps its storage for the next call frame.
     void Clear();
+    // Clear for a table known to be a list that publishes nothing: a call
+    // frame's locals, emptied at every call.
+    void ClearList() { m_list.clear(); }
     size_t Size() const;
 
 private:
