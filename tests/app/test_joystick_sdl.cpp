@@ -72,6 +72,29 @@ protected:
     CSdlJoysticks m_joysticks;
 };
 
+// A headless run opens the joysticks only when its script first asks, so a
+// script that never asks never waits for the devices to be enumerated; the
+// first query, of either kind, answers as an open layer would.
+TEST_F(SdlJoystickLayer, HostOpensTheLayerAtTheFirstQueryWhenAskedTo) {
+    m_joysticks.Close();
+    CSdlJoystickHost counting(m_joysticks);
+    counting.OpenOnFirstQuery();
+    EXPECT_FALSE(m_joysticks.IsOpen());
+    EXPECT_EQ(counting.JoyGetNumDevs(), 16u);
+    EXPECT_TRUE(m_joysticks.IsOpen());
+
+    m_joysticks.Close();
+    CSdlJoystickHost reading(m_joysticks);
+    reading.OpenOnFirstQuery();
+    CJoyInfo info;
+    EXPECT_EQ(reading.JoyGetPos(EmptySlot(), info), JOYERR_UNPLUGGED) << "not MMSYSERR_NODRIVER";
+    EXPECT_TRUE(m_joysticks.IsOpen());
+
+    m_joysticks.Close();
+    CSdlJoystickHost plain(m_joysticks);
+    EXPECT_EQ(plain.JoyGetNumDevs(), 0u) << "a host not asked to open leaves the layer closed";
+}
+
 TEST_F(SdlJoystickLayer, OpenLayerHasSixteenSlotsAndClosedLayerNone) {
     EXPECT_EQ(m_joysticks.NumDevs(), 16u);
     EXPECT_TRUE(m_joysticks.Open()) << "opening twice is harmless";
