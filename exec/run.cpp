@@ -55,7 +55,7 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
 // Runs a statement, its record in hand, at the top frame's position. An
 // assignment's position still points at the statement while its expression
 // is evaluated; a keyword statement's is already past its ")".
-void RunRecord(CScriptRun& run, CStatementRecord& record) {
+[[gnu::always_inline]] inline void RunRecord(CScriptRun& run, CStatementRecord& record) {
     const CStatementShape& shape = record.shape;
     switch (shape.kind) {
         case EStatementKind::Assignment:

@@ -109,7 +109,11 @@ int32_t CEvaluator::Compile(std::string_view expression) {
         e.right = OperandRefOf(steps[1]);
         e.op = static_cast<COp>(steps[2].op);
     }
-    e.kindOfFirst = e.kindName >= 0 && e.shape != kShapeStack && e.left.name == e.kindName;
+    // The kind decided by the left operand, a variable: one lookup gives both.
+    if (e.shape != kShapeStack && e.kindName >= 0 && e.left.name == e.kindName) {
+        if (e.shape == kShapeOperand) e.shape = kShapeName;
+        else e.shape = e.right.name < 0 ? kShapeNameNumber : kShapeNameName;
+    }
     m_compiled.push_back(e);
     return static_cast<int32_t>(m_compiled.size()) - 1;
 }

@@ -44,8 +44,16 @@ struct CExprStep {
 // Most expressions a script runs are one operand (a = b) or one operator
 // between two operands (k - 1, k < 2). They are evaluated straight from the
 // expression, their operands held in it: with the bottom 0.0 under them, the
-// stack would give the same.
-enum : uint8_t { kShapeStack = 0, kShapeOperand, kShapeBinary };
+// stack would give the same. The commonest forms, where the left operand is
+// a variable that also decides the kind, have shapes of their own.
+enum : uint8_t {
+    kShapeStack = 0,
+    kShapeOperand,     // one operand
+    kShapeBinary,      // one operator
+    kShapeName,        // a
+    kShapeNameNumber,  // a op 1
+    kShapeNameName,    // a op b
+};
 
 // An operand of those shapes: a name, or a number.
 struct COperandRef {
@@ -60,7 +68,6 @@ struct CCompiledExpr {
     int32_t kind = kKindInt;
     int32_t depth = 1;      // the deepest the value stack gets
     uint8_t shape = kShapeStack;
-    bool kindOfFirst = false;  // the left operand is the variable that decides the kind
     COp op = COp::Unknown;     // the binary shape's operator
     COperandRef left, right;
 };
@@ -80,21 +87,23 @@ public:
     // anything is computed; when the deciding variable is also the left
     // operand, one lookup gives both.
     CValue EvaluateCompiled(const CCompiledExpr& e) {
-        if (e.shape == kShapeStack) return EvaluateOnStack(e);
-        const CVariable* left = e.left.name >= 0 ? FindVariable(e.left.name) : nullptr;
-        int32_t kind = e.kind;
-        if (e.kindName >= 0) {
-            const CVariable* decider = e.kindOfFirst ? left : FindVariable(e.kindName);
-            kind = decider ? decider->kind : kKindNone;
+        switch (e.shape) {
+            case kShapeName: {
+                const CVariable* v = FindVariable(e.left.name);
+                return {KindOf(v), RealOf(v)};
+            }
+            case kShapeNameNumber: {
+                const CVariable* v = FindVariable(e.left.name);
+                return Apply(e.op, KindOf(v), RealOf(v), e.right.number);
+            }
+            case kShapeNameName: {
+                const CVariable* v = FindVariable(e.left.name);
+                return Apply(e.op, KindOf(v), RealOf(v), RealOf(FindVariable(e.right.name)));
+            }
+            case kShapeOperand:
+            case kShapeBinary: return EvaluateSimple(e);
+            default: return EvaluateOnStack(e);
         }
-        if (e.shape == kShapeOperand) return {kind, RealOf(e.left, left)};
-        const double l = RealOf(e.left, left);
-        const double r = e.right.name >= 0 ? RealOf(e.right, FindVariable(e.right.name)) : e.right.number;
-        double result = 0.0;
-        const bool ok = kind == kKindInt ? ApplyInt(e.op, TruncateToInt32(l), TruncateToInt32(r), result)
-                                         : ApplyReal(e.op, l, r, result);
-        if (!ok) FailDivisionByZero();
-        return {kind, result};
     }
     // The compiled expression when there is one (handle >= 0), else the text.
     CValue Evaluate(int32_t handle, std::string_view expression) {
@@ -114,11 +123,26 @@ private:
     CValue EvaluateOnStack(const CCompiledExpr& e);
     [[noreturn]] void FailDivisionByZero() const;
 
-    // An operand's value; `v` is the variable a name operand found, null
-    // when there is none.
-    static double RealOf(const COperandRef& ref, const CVariable* v) {
-        if (ref.name < 0) return ref.number;
-        return v ? v->AsReal() : 0.0;
+    // A variable's kind and value as an operand reads them; `v` is null when
+    // there is no such variable.
+    static int32_t KindOf(const CVariable* v) { return v ? v->kind : kKindNone; }
+    static double RealOf(const CVariable* v) { return v ? v->AsReal() : 0.0; }
+    double RealOf(const COperandRef& ref) const { return ref.name < 0 ? ref.number : RealOf(FindVariable(ref.name)); }
+
+    // One operator in the mode `kind` decides.
+    CValue Apply(COp op, int32_t kind, double l, double r) const {
+        double result = 0.0;
+        const bool ok = kind == kKindInt ? ApplyInt(op, TruncateToInt32(l), TruncateToInt32(r), result)
+                                         : ApplyReal(op, l, r, result);
+        if (!ok) FailDivisionByZero();
+        return {kind, result};
+    }
+
+    // The one-operand and one-operator shapes in any other form.
+    CValue EvaluateSimple(const CCompiledExpr& e) const {
+        const int32_t kind = e.kindName >= 0 ? KindOf(FindVariable(e.kindName)) : e.kind;
+        if (e.shape == kShapeOperand) return {kind, RealOf(e.left)};
+        return Apply(e.op, kind, RealOf(e.left), RealOf(e.right));
     }
 
     CTokenList m_tokens;

@@ -18,22 +18,18 @@ COp OperatorOf(std::string_view token);
 
 inline double Bool(bool b) { return b ? 1.0 : 0.0; }
 
-// The logical and comparison operators, alike in both modes but for the type
-// of the operands they compare. Returns false for any other operator.
-template <typename T>
-[[gnu::always_inline]] inline bool ApplyTest(COp op, T l, T r, double& out) {
-    switch (op) {
-        case COp::Or: out = Bool(l != 0 || r != 0); return true;
-        case COp::And: out = Bool(l != 0 && r != 0); return true;
-        case COp::NotEqual: out = Bool(l != r); return true;
-        case COp::Less: out = Bool(l < r); return true;
-        case COp::Greater: out = Bool(l > r); return true;
-        case COp::LessEq: out = Bool(l <= r); return true;
-        case COp::GreaterEq: out = Bool(l >= r); return true;
-        case COp::Equal: out = Bool(l == r); return true;
-        default: return false;
-    }
-}
+// The logical and comparison operators are alike in both modes but for the
+// type of the operands they compare; each mode lists them in its own switch,
+// so that an operator costs one jump whatever it is.
+#define QP_TEST_CASES(l, r, out)                              \
+    case COp::Or: out = Bool(l != 0 || r != 0); return true;  \
+    case COp::And: out = Bool(l != 0 && r != 0); return true; \
+    case COp::NotEqual: out = Bool(l != r); return true;      \
+    case COp::Less: out = Bool(l < r); return true;           \
+    case COp::Greater: out = Bool(l > r); return true;        \
+    case COp::LessEq: out = Bool(l <= r); return true;        \
+    case COp::GreaterEq: out = Bool(l >= r); return true;     \
+    case COp::Equal: out = Bool(l == r); return true;
 
 // Integer mode on operands already truncated. Returns false for a division
 // by zero.
@@ -48,8 +44,10 @@ template <typename T>
             out = WrapInt32(l64 / r64);  // INT32_MIN / -1 wraps to INT32_MIN
             return true;
         case COp::Xor: out = l ^ r; return true;
-        default: ApplyTest(op, l, r, out); return true;
+        QP_TEST_CASES(l, r, out)
+        case COp::Unknown: return true;  // never compiled into a step
     }
+    return true;
 }
 
 // Real mode. Comparisons follow the floating-point rules: NaN compares
@@ -64,6 +62,10 @@ template <typename T>
             out = l / r;
             return true;
         case COp::Xor: out = TruncateToInt32(l) ^ TruncateToInt32(r); return true;
-        default: ApplyTest(op, l, r, out); return true;
+        QP_TEST_CASES(l, r, out)
+        case COp::Unknown: return true;
     }
+    return true;
 }
+
+#undef QP_TEST_CASES

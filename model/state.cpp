@@ -9,12 +9,7 @@ void CRunState::SetScript(std::string bytes, ETextEncoding encoding) {
     SetText(CPreparedText(std::move(bytes), encoding));
 }
 
-CFrame& CRunState::PushFrame(int32_t pos, int32_t end) {
-    if (static_cast<size_t>(m_frameCount) == m_frames.size()) m_frames.emplace_back(&m_names);
-    m_top = &m_frames[static_cast<size_t>(m_frameCount++)];
-    m_top->Reset(pos, end, m_text.Size());
-    return *m_top;
-}
+void CRunState::AddFrame() { m_frames.emplace_back(&m_names); }
 
 const CVariable* CRunState::FindVariable(std::string_view name) const {
     const int32_t id = m_names.Find(name);

@@ -45,7 +45,12 @@ public:
     // The number of frames below the top one: 0 while main runs.
     int32_t Depth() const { return m_frameCount - 1; }
     // A reference to a frame lasts only until the next push.
-    CFrame& PushFrame(int32_t pos, int32_t end);
+    CFrame& PushFrame(int32_t pos, int32_t end) {
+        if (static_cast<size_t>(m_frameCount) == m_frames.size()) AddFrame();
+        m_top = &m_frames[static_cast<size_t>(m_frameCount++)];
+        m_top->Reset(pos, end, m_text.Size());
+        return *m_top;
+    }
     // The frame's storage stays for the next push at this depth.
     void PopFrame() {
         --m_frameCount;
@@ -93,6 +98,9 @@ public:
     [[noreturn]] void FailQuotingAt(std::string_view messageOpen, std::string_view quoted, int32_t offset) const;
 
 private:
+    // Kept out of the push, which runs at every call: a new depth is rare.
+    [[gnu::noinline]] void AddFrame();
+
     CPreparedText m_text;
     CFunctionTable m_functions;
     CTurtleSnapshot m_turtle;

@@ -76,8 +76,9 @@ public:
     const CVariable* FindId(int32_t id) const { return const_cast<CVarTable*>(this)->FindId(id); }
     const CVariable* FindListed(int32_t id) const { return const_cast<CVarTable*>(this)->FindListed(id); }
     const CVariable* FindIndexed(int32_t id) const { return const_cast<CVarTable*>(this)->FindIndexed(id); }
-    // Adds a variable the list does not hold yet.
-    CVariable& AddListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
+    // Adds a variable the list does not hold yet; out of line, so that the
+    // stores that find their variable carry none of the growing.
+    [[gnu::noinline]] CVariable& AddListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
     void SetIntId(int32_t id, int32_t value) { StoreInt(SlotId(id), id, value); }
     void SetRealId(int32_t id, double value) { StoreReal(SlotId(id), id, value); }
     // Stores into a variable found in this table before.
