@@ -60,6 +60,8 @@ CVariable& CVarTable::SlotId(int32_t id) {
     return AddListed(id);
 }
 
+CVariable& CVarTable::GrowListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
+
 void CVarTable::Clear() {
     for (CVariable& v : m_byId) v = CVariable{};
     m_list.clear();

@@ -76,9 +76,12 @@ public:
     const CVariable* FindId(int32_t id) const { return const_cast<CVarTable*>(this)->FindId(id); }
     const CVariable* FindListed(int32_t id) const { return const_cast<CVarTable*>(this)->FindListed(id); }
     const CVariable* FindIndexed(int32_t id) const { return const_cast<CVarTable*>(this)->FindIndexed(id); }
-    // Adds a variable the list does not hold yet; out of line, so that the
-    // stores that find their variable carry none of the growing.
-    [[gnu::noinline]] CVariable& AddListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
+    // Adds a variable the list does not hold yet. A list that must grow for
+    // it does so out of line: frames keep their lists, so that is rare.
+    CVariable& AddListed(int32_t id) {
+        if (m_list.size() == m_list.capacity()) return GrowListed(id);
+        return m_list.emplace_back(CEntry{id, {}}).var;
+    }
     void SetIntId(int32_t id, int32_t value) { StoreInt(SlotId(id), id, value); }
     void SetRealId(int32_t id, double value) { StoreReal(SlotId(id), id, value); }
     // Stores into a variable found in this table before.
@@ -114,6 +117,7 @@ private:
         CVariable var;
     };
     CVariable& SlotId(int32_t id);
+    [[gnu::noinline]] CVariable& GrowListed(int32_t id);
 
     std::unique_ptr<CNameTable> m_ownNames;  // only for a table on its own
     CNameTable* m_names;
