@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include "app/sdl_library.h"
+
 namespace {
 
 // SDL's axes run from -32768 to 32767, the classic record's from 0 to 65535
@@ -24,8 +26,8 @@ uint32_t AxisToRecord(Sint16 value) {
 // while it is held.
 class CSdlJoystickLock {
 public:
-    CSdlJoystickLock() { SDL_LockJoysticks(); }
-    ~CSdlJoystickLock() { SDL_UnlockJoysticks(); }
+    CSdlJoystickLock() { Sdl().LockJoysticks(); }
+    ~CSdlJoystickLock() { Sdl().UnlockJoysticks(); }
     CSdlJoystickLock(const CSdlJoystickLock&) = delete;
     CSdlJoystickLock& operator=(const CSdlJoystickLock&) = delete;
 };
@@ -37,29 +39,30 @@ CSdlJoysticks::~CSdlJoysticks() { Close(); }
 bool CSdlJoysticks::Open() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_open) return true;
+    if (!SdlLibrary()) return false;  // no SDL, no driver
 
     // Buttons must read the same whether or not the window has the focus,
     // and in headless runs there is no window at all.
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    Sdl().SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
 #ifdef SDL_HINT_AUTO_UPDATE_JOYSTICKS
     // Only this layer updates joystick state, on the thread that asks; the
     // window's event loop must not do it as well behind our back.
-    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    Sdl().SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
 #endif
 
     // Starting the joystick subsystem starts SDL's event subsystem, which
     // turns SIGINT and SIGTERM into quit events. With no window to read them
     // (headless runs), Ctrl+C would then no longer stop the program, so the
     // handlers are kept out when this is the first part of SDL to start.
-    const bool eventsStarted = SDL_WasInit(SDL_INIT_EVENTS) != 0;
-    const bool signalHintSet = SDL_GetHint(SDL_HINT_NO_SIGNAL_HANDLERS) != nullptr;
-    if (!eventsStarted && !signalHintSet) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    const bool started = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    const bool eventsStarted = Sdl().WasInit(SDL_INIT_EVENTS) != 0;
+    const bool signalHintSet = Sdl().GetHint(SDL_HINT_NO_SIGNAL_HANDLERS) != nullptr;
+    if (!eventsStarted && !signalHintSet) Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    const bool started = Sdl().InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     if (!eventsStarted && !signalHintSet) {
 #if SDL_VERSION_ATLEAST(2, 24, 0)
-        SDL_ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
+        Sdl().ResetHint(SDL_HINT_NO_SIGNAL_HANDLERS);
 #else
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, nullptr);
+        Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, nullptr);
 #endif
     }
     if (!started) return false;
@@ -67,7 +70,7 @@ bool CSdlJoysticks::Open() {
     // Joystick events would pile up in a queue that nobody reads; the state
     // is read directly instead. With the events off, older SDL versions also
     // stop updating joysticks from the event loop.
-    SDL_JoystickEventState(SDL_IGNORE);
+    Sdl().JoystickEventState(SDL_IGNORE);
     m_open = true;
     return true;
 }
@@ -76,7 +79,7 @@ void CSdlJoysticks::Close() {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_open) return;
     CloseAllLocked();
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    Sdl().QuitSubSystem(SDL_INIT_JOYSTICK);
     m_open = false;
 }
 
@@ -103,13 +106,13 @@ uint32_t CSdlJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
     if (joystick == nullptr) return JOYERR_UNPLUGGED;
 
     uint32_t buttons = 0;
-    const int buttonCount = SDL_JoystickNumButtons(joystick);
+    const int buttonCount = Sdl().JoystickNumButtons(joystick);
     for (int n = 0; n < buttonCount && n < 32; ++n) {
-        if (SDL_JoystickGetButton(joystick, n) != 0) buttons |= uint32_t{1} << n;
+        if (Sdl().JoystickGetButton(joystick, n) != 0) buttons |= uint32_t{1} << n;
     }
     // Axes the device lacks read as a stick at rest.
-    const int axisCount = SDL_JoystickNumAxes(joystick);
-    auto axis = [&](int n) { return AxisToRecord(n < axisCount ? SDL_JoystickGetAxis(joystick, n) : 0); };
+    const int axisCount = Sdl().JoystickNumAxes(joystick);
+    auto axis = [&](int n) { return AxisToRecord(n < axisCount ? Sdl().JoystickGetAxis(joystick, n) : 0); };
     info.x = axis(0);
     info.y = axis(1);
     info.z = axis(2);
@@ -120,17 +123,17 @@ uint32_t CSdlJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
 // Brings SDL's device list and states up to date, forgets devices that went
 // away and opens those that arrived. Called with both locks held.
 void CSdlJoysticks::RefreshLocked() {
-    SDL_JoystickUpdate();
+    Sdl().JoystickUpdate();
 
-    const int count = SDL_NumJoysticks();
+    const int count = Sdl().NumJoysticks();
     std::set<SDL_JoystickID> listed;
-    for (int index = 0; index < count; ++index) listed.insert(SDL_JoystickGetDeviceInstanceID(index));
+    for (int index = 0; index < count; ++index) listed.insert(Sdl().JoystickGetDeviceInstanceID(index));
 
     for (auto it = m_handles.begin(); it != m_handles.end();) {
         SDL_Joystick* handle = it->second;
-        const bool gone = listed.count(it->first) == 0 || (handle != nullptr && !SDL_JoystickGetAttached(handle));
+        const bool gone = listed.count(it->first) == 0 || (handle != nullptr && !Sdl().JoystickGetAttached(handle));
         if (gone) {
-            if (handle != nullptr) SDL_JoystickClose(handle);
+            if (handle != nullptr) Sdl().JoystickClose(handle);
             it = m_handles.erase(it);
         } else {
             ++it;
@@ -139,31 +142,31 @@ void CSdlJoysticks::RefreshLocked() {
 
     bool opened = false;
     for (int index = 0; index < count && index < static_cast<int>(kSlotCount); ++index) {
-        const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(index);
+        const SDL_JoystickID instance = Sdl().JoystickGetDeviceInstanceID(index);
         if (instance < 0 || m_handles.count(instance) != 0) continue;
         // A device that cannot be opened (no permission, say) is remembered
         // as null so that it is not retried on every call; its slot reads as
         // unplugged until it goes away and comes back.
-        SDL_Joystick* handle = SDL_JoystickOpen(index);
+        SDL_Joystick* handle = Sdl().JoystickOpen(index);
         m_handles[instance] = handle;
         opened = opened || handle != nullptr;
     }
     // A device opened just now has not been read yet.
-    if (opened) SDL_JoystickUpdate();
+    if (opened) Sdl().JoystickUpdate();
 }
 
 // The open joystick in slot `deviceIndex`, or null when the slot is empty.
 SDL_Joystick* CSdlJoysticks::JoystickAtLocked(int deviceIndex) {
-    if (deviceIndex >= SDL_NumJoysticks()) return nullptr;
-    const auto it = m_handles.find(SDL_JoystickGetDeviceInstanceID(deviceIndex));
+    if (deviceIndex >= Sdl().NumJoysticks()) return nullptr;
+    const auto it = m_handles.find(Sdl().JoystickGetDeviceInstanceID(deviceIndex));
     if (it == m_handles.end() || it->second == nullptr) return nullptr;
-    return SDL_JoystickGetAttached(it->second) ? it->second : nullptr;
+    return Sdl().JoystickGetAttached(it->second) ? it->second : nullptr;
 }
 
 void CSdlJoysticks::CloseAllLocked() {
     CSdlJoystickLock sdlLock;
     for (auto& [instance, handle] : m_handles) {
-        if (handle != nullptr) SDL_JoystickClose(handle);
+        if (handle != nullptr) Sdl().JoystickClose(handle);
     }
     m_handles.clear();
 }

@@ -2,6 +2,8 @@
 #include "app/messagebox.h"
 
 #include <SDL.h>
+
+#include "app/sdl_library.h"
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -38,6 +40,7 @@ bool ShowErrorBox(const std::string& utf8Text) {
     // this thread only waits for that child. Around it SDL also resets some
     // keyboard and cursor state of its own from this thread; the process ends
     // soon after the box is closed.
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(),
+    if (!SdlLibrary()) return false;
+    return Sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(),
                                     nullptr) == 0;
 }

@@ -9,6 +9,8 @@
 #include "app/window.h"
 
 #include <SDL.h>
+
+#include "app/sdl_library.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -281,10 +283,14 @@ bool EnvironmentSet(const char* name) {
 }
 
 bool CTurtleWindow::Open() {
+    if (!SdlLibrary()) {
+        ReportNoWindow(SdlLoadError());
+        return false;
+    }
     // A desktop program that only draws: let the screen saver and the
     // desktop's compositor do their usual work.
-    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    Sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
 
     // Without a display SDL would quietly fall back to drawing off screen, and
     // the user would wait for a window that never comes. Unless the user picks
@@ -299,11 +305,11 @@ bool CTurtleWindow::Open() {
             ReportNoWindow("no display: DISPLAY and WAYLAND_DISPLAY are not set");
             return false;
         }
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        Sdl().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        ReportNoWindow(SDL_GetError());
-        SDL_Quit();
+    if (Sdl().Init(SDL_INIT_VIDEO) != 0) {
+        ReportNoWindow(Sdl().GetError());
+        Sdl().Quit();
         return false;
     }
     // On X11 the frame goes to the window through shared memory. SDL would
@@ -311,29 +317,29 @@ bool CTurtleWindow::Open() {
     // software renderer working harder than the plain copy, and a window
     // destroyed and made anew just after it appeared. (Wayland has no such
     // plain path, so there SDL keeps its own choice.)
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_window = SDL_CreateWindow(kRunningTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+    if (std::strcmp(Sdl().GetCurrentVideoDriver(), "x11") == 0)
+        Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    m_window = Sdl().CreateWindow(kRunningTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                 kCanvasWidth, kCanvasHeight, SDL_WINDOW_HIDDEN);
     if (!m_window) {
-        ReportNoWindow(SDL_GetError());
-        SDL_Quit();
+        ReportNoWindow(Sdl().GetError());
+        Sdl().Quit();
         return false;
     }
 
     std::vector<uint32_t> icon = DrawAppIcon(kIconSize);
-    if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+    if (SDL_Surface* surface = Sdl().CreateRGBSurfaceWithFormatFrom(
             icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
-        SDL_SetWindowIcon(m_window, surface);  // copies the pixels
-        SDL_FreeSurface(surface);
+        Sdl().SetWindowIcon(m_window, surface);  // copies the pixels
+        Sdl().FreeSurface(surface);
     }
 
     // Shown only now, complete with its icon and a white canvas.
-    SDL_ShowWindow(m_window);
+    Sdl().ShowWindow(m_window);
     Present(CPixelBuffer(kCanvasWidth, kCanvasHeight));
 
     SDL_DisplayMode mode{};
-    if (SDL_GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
+    if (Sdl().GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
         m_refresh = std::chrono::duration_cast<CClock::duration>(std::chrono::seconds(1)) /
                     mode.refresh_rate;
 
@@ -440,18 +446,18 @@ void CTurtleWindow::ShowTitle(EScriptState state) {
             break;
         }
     }
-    SDL_SetWindowTitle(m_window, title.c_str());
+    Sdl().SetWindowTitle(m_window, title.c_str());
 }
 
 bool CTurtleWindow::Shown() const {
-    return !(SDL_GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
+    return !(Sdl().GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
 }
 
 void CTurtleWindow::WaitForEvents(CClock::time_point now) {
     const CClock::time_point wake = std::min(m_clock->NextWake(now), now + kLongestSleep);
     const auto untilWake = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(untilWake.count(), 0))) &&
+    if (Sdl().WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(untilWake.count(), 0))) &&
         !HandleEvent(event)) {
         EndProgram();
     }
@@ -477,17 +483,17 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
 }
 
 void CTurtleWindow::Present(const CPixelBuffer& frame) {
-    SDL_Surface* surface = SDL_GetWindowSurface(m_window);
+    SDL_Surface* surface = Sdl().GetWindowSurface(m_window);
     if (!surface) return;
     const int32_t width = std::min(frame.Width(), surface->w);
     const int32_t height = std::min(frame.Height(), surface->h);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && Sdl().LockSurface(surface) != 0) return;
     // The frame's 0x00RRGGBB pixels are SDL's RGB888; the conversion is a
     // plain copy when the window uses the same format.
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Data(), frame.PitchBytes(),
+    Sdl().ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Data(), frame.PitchBytes(),
                       surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurface(m_window);
+    if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
+    Sdl().UpdateWindowSurface(m_window);
 }
 
 void CTurtleWindow::EndProgram() {

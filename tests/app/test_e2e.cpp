@@ -818,6 +818,12 @@ CScriptCase{
     .words = {"--ticks", "429496728", "s.txt"},
 },
 CScriptCase{
+    // The program loads SDL only when the script first asks for a joystick.
+    .name = "JoystickQueryStartsTheJoysticks",
+    .script = "@main() {\n  joyGetNumDevs();\n  print(retValue);\n}\n",
+    .out = "16\n",
+},
+CScriptCase{
     .name = "HugeWaitOutlastsTheStepLimit",
     .script = "@main() {\n  message(a);\n  wait(2147483648);\n  message(b);\n}\n",
     .out = "a\n",
