@@ -25,7 +25,8 @@
 # rounds, default 5), Quillpath headless: on a shared machine whose speed
 # drifts, interleaving puts the drift on all of them alike, where running
 # each program's runs back to back would put it on one. The table gives the
-# median seconds and the ratios of Quillpath to each peer. Before timing, the
+# median seconds, and for each peer the median over the rounds of Quillpath's
+# time divided by the peer's in the same round. Before timing, the
 # outputs of a workload must agree;
 # print writes numbers with six significant digits and a three-digit
 # exponent (4.5e+012), so exponents are compared without their leading zeros.
@@ -97,7 +98,12 @@ for entry in workloads:
         for i, command in enumerate(commands):
             times[i].append(seconds(command))
     qp, py, bare, lua = (statistics.median(t) for t in times)
+    # Each ratio is the median of the rounds' own ratios: the programs of a
+    # round ran within a second of each other, so a slow spell of the
+    # machine that lasts longer than that cancels out of the ratio.
+    def ratio(peer):
+        return statistics.median(q / p for q, p in zip(times[0], times[peer]))
     print(f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s "
-          f"| {qp / py:.2f} | {qp / bare:.2f} | {qp / lua:.1f} |")
+          f"| {ratio(1):.2f} | {ratio(2):.2f} | {ratio(3):.1f} |")
 PY
 exit $mismatch
