@@ -68,7 +68,7 @@ struct CCompiledExpr {
     int32_t kind = kKindInt;
     int32_t depth = 1;      // the deepest the value stack gets
     uint8_t shape = kShapeStack;
-    COp op = COp::Unknown;     // the binary shape's operator
+    COp op = COp::Unknown;  // the binary shape's operator
     COperandRef left, right;
 };
 
