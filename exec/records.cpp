@@ -30,7 +30,7 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
         m_records.push_back(record);
         entry = static_cast<int32_t>(m_records.size()) - 1 + kFirstRecord;
     }
-    return m_records[static_cast<size_t>(entry - kFirstRecord)];
+    return RecordOfEntry(entry);
 }
 
 void CScriptRun::PrepareCache() {
@@ -40,7 +40,7 @@ void CScriptRun::PrepareCache() {
 int32_t CScriptRun::MeasureFiller(int32_t pos) {
     const std::string_view text = Text();
     int32_t end = pos;
-    while (end < Text().Size() && IsStatementFiller(text[static_cast<size_t>(end)])) ++end;
+    while (static_cast<size_t>(end) < text.size() && IsStatementFiller(text[static_cast<size_t>(end)])) ++end;
     m_recordAt[static_cast<size_t>(pos)] = kFillerEndsAt - end;
     return end;
 }

@@ -42,8 +42,7 @@ void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
 // in one step. Returns true when the step ended on a statement, before the
 // limit, where those tests are sure to pass.
 bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
-    int32_t limit = std::min(frame.m_end, static_cast<int32_t>(text.size()));
-    if (!frame.m_loops.empty()) limit = std::min(limit, frame.m_loops.back().close + 1);
+    const int32_t limit = frame.m_limit;
     int32_t p = frame.m_pos + 1;
     if (run.DecodeCacheOn()) p = std::max(p, std::min(run.FillerEnd(frame.m_pos), limit));
     else

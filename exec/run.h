@@ -75,7 +75,7 @@ public:
     CStatementRecord& RecordAt(int32_t pos) {
         if (m_cacheOn) {
             const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
-            if (entry >= kFirstRecord) return m_records[static_cast<size_t>(entry - kFirstRecord)];
+            if (entry >= kFirstRecord) return RecordOfEntry(entry);
         }
         return DecodeAt(pos);
     }
@@ -83,7 +83,7 @@ public:
     // none; only with the cache on (without it the executor steps byte by byte).
     int32_t FillerEnd(int32_t pos) {
         const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
-        return entry <= kFillerEndsAt ? kFillerEndsAt - entry : MeasureFiller(pos);
+        return entry <= kFillerEndsAt ? FillerEndOfEntry(entry) : MeasureFiller(pos);
     }
     // With the cache on, for a position below `limit`: the record of the
     // statement at `pos` when it has been decoded, after stepping `pos` over
@@ -92,11 +92,11 @@ public:
     CStatementRecord* KnownStatementAt(int32_t& pos, int32_t limit) {
         int32_t entry = m_recordAt[static_cast<size_t>(pos)];
         if (entry <= kFillerEndsAt) {
-            pos = std::min(kFillerEndsAt - entry, limit);
+            pos = std::min(FillerEndOfEntry(entry), limit);
             if (pos == limit) return nullptr;
             entry = m_recordAt[static_cast<size_t>(pos)];
         }
-        return entry >= kFirstRecord ? &m_records[static_cast<size_t>(entry - kFirstRecord)] : nullptr;
+        return entry >= kFirstRecord ? &RecordOfEntry(entry) : nullptr;
     }
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).
@@ -127,15 +127,17 @@ private:
     int32_t MeasureFiller(int32_t pos);
     void Decode(int32_t pos, CStatementRecord& record);
 
-    // The cache: the record index of each text offset (-1 none yet), the
-    // records, and the lists they point into. With the cache off the lists
-    // hold only the statement being run, and the record is m_scratch.
+    // The cache: an entry for each text offset, the records, and the lists
+    // they point into. With the cache off the lists hold only the statement
+    // being run, and the record is m_scratch.
     bool m_cacheOn = true;
     // Per offset: kNotSeen, kFirstRecord + a record's index, or for filler
     // kFillerEndsAt - the end of its run.
     static constexpr int32_t kNotSeen = 0;
     static constexpr int32_t kFirstRecord = 1;
     static constexpr int32_t kFillerEndsAt = -1;
+    CStatementRecord& RecordOfEntry(int32_t entry) { return m_records[static_cast<size_t>(entry - kFirstRecord)]; }
+    static int32_t FillerEndOfEntry(int32_t entry) { return kFillerEndsAt - entry; }
     COffsetTable m_recordAt;
     std::vector<CStatementRecord> m_records;
     CStatementRecord m_scratch;

@@ -37,8 +37,6 @@ COp OperatorOf(std::string_view t) {
 
 namespace {
 
-inline bool IsOperandStart(unsigned char b) { return (b >= '0' && b <= '9') || ClassOf(b) == 4; }
-
 // Walks postfix tokens the way evaluating them moves the value stack, whose
 // depth at every step follows from the tokens alone: `operand(token, depth)`
 // for each operand, with the depth after it, `op(COp)` for each operator.
@@ -49,7 +47,7 @@ template <typename FOperand, typename FOperator>
 std::string_view WalkPostfix(const CTokenList& postfix, FOperand operand, FOperator op) {
     int32_t depth = 1;  // the bottom 0.0
     for (std::string_view t : postfix) {
-        if (IsOperandStart(static_cast<unsigned char>(t[0]))) {
+        if (IsOperandToken(t)) {
             operand(t, ++depth);
             continue;
         }
