@@ -72,21 +72,46 @@ void LeaveLoop(CFrame& frame) {
 
 }  // namespace
 
-void RunIf(CScriptRun& run, const CArgs& args) {
-    if (args.empty()) run.Fail(kMsgIfSyntax);
-    const bool taken = ExactTrue(args.Value(run, 0).value);
+// After the condition (an else's, when it has one): the function's flag and
+// the branch.
+namespace {
+
+void TakeIf(CScriptRun& run, CStatementRecord& record, double condition) {
+    const bool taken = ExactTrue(condition);
     run.Top().m_branchTaken = taken;
-    if (!taken) SkipBranch(run, args.Record());
+    if (!taken) SkipBranch(run, record);
 }
 
-void RunElse(CScriptRun& run, const CArgs& args) {
-    if (!args.empty() && !ExactTrue(args.Value(run, 0).value)) {
-        SkipBranch(run, args.Record());  // a failed else-if leaves the flag alone
+void TakeElse(CScriptRun& run, CStatementRecord& record, bool hasCondition, double condition) {
+    if (hasCondition && !ExactTrue(condition)) {
+        SkipBranch(run, record);  // a failed else-if leaves the flag alone
         return;
     }
     CFrame& frame = run.Top();
     frame.m_branchTaken = !frame.m_branchTaken;
-    if (!frame.m_branchTaken) SkipBranch(run, args.Record());
+    if (!frame.m_branchTaken) SkipBranch(run, record);
+}
+
+}  // namespace
+
+void RunIf(CScriptRun& run, const CArgs& args) {
+    if (args.empty()) run.Fail(kMsgIfSyntax);
+    TakeIf(run, args.Record(), args.Value(run, 0).value);
+}
+
+void RunElse(CScriptRun& run, const CArgs& args) {
+    const bool hasCondition = !args.empty();
+    TakeElse(run, args.Record(), hasCondition, hasCondition ? args.Value(run, 0).value : 0.0);
+}
+
+void RunIfRecord(CScriptRun& run, CStatementRecord& record) {
+    if (record.condition < 0) run.Fail(kMsgIfSyntax);
+    TakeIf(run, record, run.EvaluateCompiled(record.condition).value);
+}
+
+void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
+    const bool hasCondition = record.condition >= 0;
+    TakeElse(run, record, hasCondition, hasCondition ? run.EvaluateCompiled(record.condition).value : 0.0);
 }
 
 void RunFor(CScriptRun& run, const CArgs& args) {

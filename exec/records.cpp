@@ -27,10 +27,23 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
     if (entry == kNotSeen) {
         CStatementRecord record;
         Decode(pos, record);  // a fault leaves no record behind
-        m_records.push_back(record);
-        entry = static_cast<int32_t>(m_records.size()) - 1 + kFirstRecord;
+        if (m_recordCount % kRecordsPerChunk == 0)
+            m_records.push_back(std::make_unique<CStatementRecord[]>(kRecordsPerChunk));
+        m_records.back()[m_recordCount % kRecordsPerChunk] = record;
+        entry = static_cast<int32_t>(m_recordCount++) + kFirstRecord;
     }
     return RecordOfEntry(entry);
+}
+
+CStatementRecord* CScriptRun::ResolveLink(CLink& link, int32_t from, int32_t limit) {
+    if (link.at < 0) {
+        const bool filler = from < Text().Size() && IsStatementFiller(Text().View()[static_cast<size_t>(from)]);
+        link.at = filler ? FillerEnd(from) : from;
+        if (link.at >= limit) return nullptr;
+    }
+    const int32_t entry = m_recordAt[static_cast<size_t>(link.at)];
+    if (entry >= kFirstRecord) link.record = &RecordOfEntry(entry);
+    return link.record;
 }
 
 void CScriptRun::PrepareCache() {
@@ -60,8 +73,14 @@ void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {
             record.argsCount = static_cast<int32_t>(m_split.size());
             m_argPieces.insert(m_argPieces.end(), m_split.begin(), m_split.end());
             m_argExprs.resize(m_argPieces.size(), -1);
+            record.op = ERecordOp::Handler;
+            if (m_cacheOn && (shape.builtin == EBuiltin::If || shape.builtin == EBuiltin::Else)) {
+                record.op = shape.builtin == EBuiltin::If ? ERecordOp::If : ERecordOp::Else;
+                if (!m_split.empty()) record.condition = Compile(m_split.front());
+            }
             break;
         case EStatementKind::Call:
+            record.op = ERecordOp::Call;
             // The function table is complete before main starts, so what a
             // name calls is known once.
             record.callee = Functions().Find(shape.keyword);

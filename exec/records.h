@@ -40,8 +40,25 @@ struct CLoopPlan {
     CLoopEntry entry;       // what the loop pushes when it is entered
 };
 
+struct CStatementRecord;
+
+// A way from one statement to the next one run, found once: from a position
+// the run goes on at, the first statement past the filler there, and its
+// record. Both depend on the text alone.
+struct CLink {
+    int32_t at = -1;  // -1: not worked out yet
+    CStatementRecord* record = nullptr;
+};
+
+// What the executor does with a record. if and else, the commonest
+// built-ins, have their condition compiled into the record when the run
+// keeps records, and run without a handler.
+enum class ERecordOp : uint8_t { Assign, Call, If, Else, Handler };
+
 struct CStatementRecord {
     CStatementShape shape;
+    ERecordOp op = ERecordOp::Assign;
+    int32_t condition = -1;  // if and else: the first argument compiled; -1 when there is none
     int32_t target = -1;  // assignment: the name and the compiled expression
     int32_t expr = -1;
     int32_t argsFirst = 0;  // built-in: its argument pieces in the run's lists
@@ -51,6 +68,9 @@ struct CStatementRecord {
     int32_t bindCount = 0;
     int32_t skipTo = -1;    // if and else: where the run goes on past the branch; -1 not yet known
     int32_t loopPlan = -1;  // for and while: the plan in the run's list; -1 not yet made
+    CLink fallThrough;  // from shape.next
+    CLink skip;         // if and else: from skipTo
+    CLink entry;        // call: from the start of the callee's body
 };
 
 // One entry per text offset, all zero at first. The entries come from

@@ -28,10 +28,11 @@ void EnterFunction(CScriptRun& run, const CCallTarget& target, const CBinding* b
 
 // The depth check comes before the search for the function, which is
 // reported at the position just past the call's ")".
-void CallScriptFunction(CScriptRun& run, const CStatementRecord& record) {
+[[gnu::always_inline]] inline void CallScriptFunction(CScriptRun& run, CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
     if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
     EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
+    run.NoteCaller(record);
 }
 
 // Steps over the filler at the frame's position, which holds some. The
@@ -54,21 +55,20 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
 // Runs a statement, its record in hand, at the top frame's position. An
 // assignment's position still points at the statement while its expression
 // is evaluated; a keyword statement's is already past its ")".
-[[gnu::always_inline]] inline void RunRecord(CScriptRun& run, CStatementRecord& record) {
+void RunRecord(CScriptRun& run, CStatementRecord& record) {
     const CStatementShape& shape = record.shape;
-    switch (shape.kind) {
-        case EStatementKind::Assignment:
-            run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
-            run.Top().m_pos = shape.next;
-            return;
-        case EStatementKind::Builtin:
-            run.Top().m_pos = shape.next;
-            HandlerOf(shape.builtin)(run, run.ArgsOf(record));
-            return;
-        case EStatementKind::Call:
-            run.Top().m_pos = shape.next;
-            CallScriptFunction(run, record);
-            return;
+    if (record.op == ERecordOp::Assign) {
+        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+        run.Top().m_pos = shape.next;
+        return;
+    }
+    run.Top().m_pos = shape.next;
+    switch (record.op) {
+        case ERecordOp::Assign: return;
+        case ERecordOp::Call: CallScriptFunction(run, record); return;
+        case ERecordOp::If: RunIfRecord(run, record); return;
+        case ERecordOp::Else: RunElseRecord(run, record); return;
+        case ERecordOp::Handler: HandlerOf(shape.builtin)(run, run.ArgsOf(record)); return;
     }
 }
 
@@ -78,19 +78,93 @@ void RunStatement(CScriptRun& run) {
     RunRecord(run, run.RecordAt(run.Top().m_pos));
 }
 
+// Where the top frame goes on from `from` through `link`, the way the
+// general step would take it, when the links know: the position moves to
+// that statement, and its record is returned; null leaves the rest to the
+// general step. Below the limit the link knows the statement. When the
+// filler from `from` runs to the limit, either the body ends, and the frame
+// returns to its caller, which goes on after the call statement; or the
+// innermost loop's pass ends, and the loop is tested. Frames at depth `base`
+// never return here.
+[[gnu::noinline]] CStatementRecord* GoOnPastLinks(CScriptRun& run, CLink* link, int32_t from, int32_t base) {
+    for (;;) {
+        CFrame& frame = run.Top();
+        if (CStatementRecord* next = run.Follow(*link, from, frame.m_limit)) {
+            frame.m_pos = next->shape.start;
+            return next;
+        }
+        if (link->at < frame.m_limit) return nullptr;  // not decoded yet
+        if (!frame.m_loops.empty()) {
+            if (frame.m_limit != frame.m_loops.back().close + 1) return nullptr;
+            // Past the "}": where the filler ends, or where the statement
+            // that crossed it did.
+            frame.m_pos = std::max(from, frame.m_limit);
+            CheckLoopEnd(run);
+            int32_t pos = frame.m_pos;
+            if (pos >= frame.m_limit) return nullptr;  // left the loop
+            CStatementRecord* next = run.KnownStatementAt(pos, frame.m_limit);
+            frame.m_pos = pos;
+            return next;
+        }
+        if (run.Depth() == base) return nullptr;
+        CStatementRecord& caller = run.CallerOfTop();
+        run.PopFrame();
+        link = &caller.fallThrough;
+        from = caller.shape.next;
+    }
+}
+
+// GoOn where the link already leads below the limit, in line.
+[[gnu::always_inline]] inline CStatementRecord* GoOn(CScriptRun& run, CFrame& frame, CLink* link, int32_t from,
+                                                      int32_t base) {
+    CStatementRecord* next = link->record;
+    if (next && link->at < frame.m_limit) {
+        frame.m_pos = next->shape.start;
+        return next;
+    }
+    return GoOnPastLinks(run, link, from, base);
+}
+
+// RunRecord for a statement the cache knows, which also finds the statement
+// that runs next where the links know it (GoOn).
+[[gnu::always_inline]] inline CStatementRecord* RunLinked(CScriptRun& run, CStatementRecord& record, int32_t base) {
+    const CStatementShape& shape = record.shape;
+    CFrame& frame = run.Top();
+    switch (record.op) {
+        case ERecordOp::Assign:
+            run.AssignValue(record.target, run.EvaluateCompiled(record.expr));
+            frame.m_pos = shape.next;
+            return GoOn(run, frame, &record.fallThrough, shape.next, base);
+        case ERecordOp::Call:
+            frame.m_pos = shape.next;
+            CallScriptFunction(run, record);
+            return GoOn(run, run.Top(), &record.entry, run.Top().m_pos, base);
+        case ERecordOp::If: frame.m_pos = shape.next; RunIfRecord(run, record); break;
+        case ERecordOp::Else: frame.m_pos = shape.next; RunElseRecord(run, record); break;
+        // No built-in pushes or pops a frame; the loops and break may move
+        // the position and the limit.
+        case ERecordOp::Handler: frame.m_pos = shape.next; HandlerOf(shape.builtin)(run, run.ArgsOf(record)); break;
+    }
+    if (frame.m_pos == shape.next) return GoOn(run, frame, &record.fallThrough, shape.next, base);
+    if (frame.m_pos == record.skipTo) return GoOn(run, frame, &record.skip, record.skipTo, base);
+    return nullptr;
+}
+
 // The common step, once the run has been this way before: the position lies
 // below the frame's limit, so no loop ends and no body ends here; filler
 // whose end the cache knows is crossed, and a statement it has decoded is
-// run. Returns false, having moved at most over filler, when the general
-// step has to decide.
-bool RunKnownStep(CScriptRun& run, CFrame& frame) {
+// run, then the statements its links lead to. Returns false, having moved
+// at most over filler, when the general step has to decide.
+bool RunKnownStep(CScriptRun& run, CFrame& frame, int32_t base) {
     int32_t pos = frame.m_pos;
     if (pos >= frame.m_limit) return false;
     CStatementRecord* record = run.KnownStatementAt(pos, frame.m_limit);
     frame.m_pos = pos;
     if (!record) return false;
-    run.SpendStatement();
-    RunRecord(run, *record);
+    do {
+        run.SpendStatement();
+        record = RunLinked(run, *record, base);
+    } while (record);
     return true;
 }
 
@@ -104,7 +178,7 @@ void Execute(CScriptRun& run) {
     const bool cacheOn = run.DecodeCacheOn();
     for (;;) {
         CFrame& frame = run.Top();
-        if (cacheOn && RunKnownStep(run, frame)) continue;
+        if (cacheOn && RunKnownStep(run, frame, base)) continue;
         if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
             CheckLoopEnd(run);
             // Back at the top of the block: below the limit the rest of

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,11 @@ public:
     // ends (a fuzzer's input) ends anyway. Without a budget there is no limit.
     void SetStatementBudget(int64_t statements) { m_statementsLeft = statements; }
 
-    // Called once per statement and per loop test.
+    // Called once per statement and per loop test. Without a budget the
+    // count starts so high that no run ever spends it, which keeps the test
+    // to one decrement.
     void SpendStatement() {
-        if (m_statementsLeft >= 0 && m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
+        if (m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
     }
 
     // With the cache off every statement and expression is decoded again at
@@ -98,6 +101,21 @@ public:
         }
         return entry >= kFirstRecord ? &RecordOfEntry(entry) : nullptr;
     }
+    // The record of the statement the run reaches from `from` through
+    // `link` when it lies below `limit` (so that no loop and no body ends on
+    // the way) and has been decoded; null otherwise.
+    CStatementRecord* Follow(CLink& link, int32_t from, int32_t limit) {
+        if (link.at >= limit) return nullptr;
+        return link.record ? link.record : ResolveLink(link, from, limit);
+    }
+    // The call statement that pushed the top frame, noted when it did: when
+    // the frame returns, the run goes on after it. Only with the cache on.
+    void NoteCaller(CStatementRecord& record) {
+        const auto depth = static_cast<size_t>(Depth());
+        if (depth >= m_callers.size()) m_callers.resize(depth + 1);
+        m_callers[depth] = &record;
+    }
+    CStatementRecord& CallerOfTop() { return *m_callers[static_cast<size_t>(Depth())]; }
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).
     inline CArgs ArgsOf(CStatementRecord& record);
@@ -121,9 +139,10 @@ private:
     CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
-    int64_t m_statementsLeft = -1;  // -1: no budget
+    int64_t m_statementsLeft = INT64_MAX;
 
     CStatementRecord& DecodeAt(int32_t pos);
+    [[gnu::noinline]] CStatementRecord* ResolveLink(CLink& link, int32_t from, int32_t limit);
     int32_t MeasureFiller(int32_t pos);
     void Decode(int32_t pos, CStatementRecord& record);
 
@@ -136,15 +155,23 @@ private:
     static constexpr int32_t kNotSeen = 0;
     static constexpr int32_t kFirstRecord = 1;
     static constexpr int32_t kFillerEndsAt = -1;
-    CStatementRecord& RecordOfEntry(int32_t entry) { return m_records[static_cast<size_t>(entry - kFirstRecord)]; }
+    CStatementRecord& RecordOfEntry(int32_t entry) {
+        const auto index = static_cast<size_t>(entry - kFirstRecord);
+        return m_records[index / kRecordsPerChunk][index % kRecordsPerChunk];
+    }
     static int32_t FillerEndOfEntry(int32_t entry) { return kFillerEndsAt - entry; }
     COffsetTable m_recordAt;
-    std::vector<CStatementRecord> m_records;
+    // Records point at each other, so they never move: they are kept in
+    // chunks, which are never reallocated.
+    static constexpr size_t kRecordsPerChunk = 256;
+    std::vector<std::unique_ptr<CStatementRecord[]>> m_records;
+    size_t m_recordCount = 0;
     CStatementRecord m_scratch;
     CLoopPlan m_scratchPlan;
     std::vector<std::string_view> m_argPieces;
     std::vector<int32_t> m_argExprs;  // per piece: compiled on its first evaluation, -1 before
     std::vector<CBinding> m_bindings;
     std::vector<CLoopPlan> m_loopPlans;
+    std::vector<CStatementRecord*> m_callers;  // by depth
     std::vector<std::string_view> m_split;  // scratch for splitting argument texts
 };

@@ -68,6 +68,9 @@ void RunElse(CScriptRun& run, const CArgs& args);
 void RunFor(CScriptRun& run, const CArgs& args);
 void RunWhile(CScriptRun& run, const CArgs& args);
 void RunBreak(CScriptRun& run, const CArgs& args);
+// if and else from a record whose condition is compiled in it (ERecordOp).
+void RunIfRecord(CScriptRun& run, CStatementRecord& record);
+void RunElseRecord(CScriptRun& run, CStatementRecord& record);
 // Before every statement of a frame with an open loop: ends the pass when
 // the position has passed the innermost loop's "}".
 void CheckLoopEnd(CScriptRun& run);
