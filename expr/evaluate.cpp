@@ -112,8 +112,56 @@ int32_t CEvaluator::Compile(std::string_view expression) {
         if (e.shape == kShapeOperand) e.shape = kShapeName;
         else e.shape = e.right.name < 0 ? kShapeNameNumber : kShapeNameName;
     }
+    if (e.shape == kShapeNameNumber) e.rightInt = TruncateToInt32(e.right.number);
+    e.evaluate = EvaluatorOf(e);
     m_compiled.push_back(e);
     return static_cast<int32_t>(m_compiled.size()) - 1;
+}
+
+// The named shapes with the operator fixed. Integer mode is decided by the
+// left operand being an integer variable, whose value is then its integer.
+CValue CEvaluator::EvaluateName(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    return {KindOf(v), RealOf(v)};
+}
+
+template <COp op>
+CValue CEvaluator::EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, e.rightInt);
+    return ev.Apply(op, KindOf(v), RealOf(v), e.right.number);
+}
+
+template <COp op>
+CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    const CVariable* w = ev.FindVariable(e.right.name);
+    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, IntOf(w));
+    return ev.Apply(op, KindOf(v), RealOf(v), RealOf(w));
+}
+
+template <size_t... ops>
+constexpr std::array<CEvaluateFn, sizeof...(ops)> CEvaluator::NameNumberTable(std::index_sequence<ops...>) {
+    return {&EvaluateNameNumber<static_cast<COp>(ops)>...};
+}
+
+template <size_t... ops>
+constexpr std::array<CEvaluateFn, sizeof...(ops)> CEvaluator::NameNameTable(std::index_sequence<ops...>) {
+    return {&EvaluateNameName<static_cast<COp>(ops)>...};
+}
+
+CEvaluateFn CEvaluator::EvaluatorOf(const CCompiledExpr& e) {
+    constexpr auto kOps = std::make_index_sequence<static_cast<size_t>(COp::Unknown)>();
+    static constexpr auto kNameNumber = NameNumberTable(kOps);
+    static constexpr auto kNameName = NameNameTable(kOps);
+    switch (e.shape) {
+        case kShapeName: return &EvaluateName;
+        case kShapeNameNumber: return kNameNumber[static_cast<size_t>(e.op)];
+        case kShapeNameName: return kNameName[static_cast<size_t>(e.op)];
+        case kShapeOperand:
+        case kShapeBinary: return &EvaluateSimpleShape;
+        default: return &EvaluateStack;
+    }
 }
 
 inline double CEvaluator::OperandValue(const CExprStep& step) const {

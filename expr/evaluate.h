@@ -13,8 +13,10 @@
 // expressions cannot call functions.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "expr/operators.h"
@@ -61,6 +63,13 @@ struct COperandRef {
     double number = 0.0;
 };
 
+class CEvaluator;
+struct CCompiledExpr;
+// The code that evaluates one form of expression; chosen when the
+// expression is compiled, so that evaluating it tests neither its shape nor,
+// for the named shapes, its operator.
+using CEvaluateFn = CValue (*)(CEvaluator& evaluator, const CCompiledExpr& e);
+
 struct CCompiledExpr {
     int32_t first = 0;      // the steps [first, first + count) of the run's list
     int32_t count = 0;
@@ -70,6 +79,8 @@ struct CCompiledExpr {
     uint8_t shape = kShapeStack;
     COp op = COp::Unknown;  // the binary shape's operator
     COperandRef left, right;
+    int32_t rightInt = 0;   // a number right operand as integer mode reads it
+    CEvaluateFn evaluate = nullptr;
 };
 
 class CEvaluator : public CRunState {
@@ -86,25 +97,7 @@ public:
     // The same with the expression in hand. The kind is decided before
     // anything is computed; when the deciding variable is also the left
     // operand, one lookup gives both.
-    CValue EvaluateCompiled(const CCompiledExpr& e) {
-        switch (e.shape) {
-            case kShapeName: {
-                const CVariable* v = FindVariable(e.left.name);
-                return {KindOf(v), RealOf(v)};
-            }
-            case kShapeNameNumber: {
-                const CVariable* v = FindVariable(e.left.name);
-                return Apply(e.op, KindOf(v), RealOf(v), e.right.number);
-            }
-            case kShapeNameName: {
-                const CVariable* v = FindVariable(e.left.name);
-                return Apply(e.op, KindOf(v), RealOf(v), RealOf(FindVariable(e.right.name)));
-            }
-            case kShapeOperand:
-            case kShapeBinary: return EvaluateSimple(e);
-            default: return EvaluateOnStack(e);
-        }
-    }
+    CValue EvaluateCompiled(const CCompiledExpr& e) { return e.evaluate(*this, e); }
     // The compiled expression when there is one (handle >= 0), else the text.
     CValue Evaluate(int32_t handle, std::string_view expression) {
         return handle >= 0 ? EvaluateCompiled(handle) : Evaluate(expression);
@@ -122,12 +115,31 @@ private:
     double OperandValue(const CExprStep& step) const;
     CValue EvaluateOnStack(const CCompiledExpr& e);
     [[noreturn]] void FailDivisionByZero() const;
+    // The evaluators the compiler chooses from (evaluate.cpp).
+    static CEvaluateFn EvaluatorOf(const CCompiledExpr& e);
+    static CValue EvaluateStack(CEvaluator& ev, const CCompiledExpr& e) { return ev.EvaluateOnStack(e); }
+    static CValue EvaluateSimpleShape(CEvaluator& ev, const CCompiledExpr& e) { return ev.EvaluateSimple(e); }
+    static CValue EvaluateName(CEvaluator& ev, const CCompiledExpr& e);
+    template <COp op>
+    static CValue EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e);
+    template <COp op>
+    static CValue EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e);
+    template <size_t... ops>
+    static constexpr std::array<CEvaluateFn, sizeof...(ops)> NameNumberTable(std::index_sequence<ops...>);
+    template <size_t... ops>
+    static constexpr std::array<CEvaluateFn, sizeof...(ops)> NameNameTable(std::index_sequence<ops...>);
 
     // A variable's kind and value as an operand reads them; `v` is null when
     // there is no such variable.
     static int32_t KindOf(const CVariable* v) { return v ? v->kind : kKindNone; }
     static double RealOf(const CVariable* v) { return v ? v->AsReal() : 0.0; }
     double RealOf(const COperandRef& ref) const { return ref.name < 0 ? ref.number : RealOf(FindVariable(ref.name)); }
+    // The value integer mode reads from a variable: what TruncateToInt32
+    // makes of RealOf, without the round trip through double for an integer.
+    static int32_t IntOf(const CVariable* v) {
+        if (!v) return 0;
+        return v->kind == kKindInt ? v->intValue : TruncateToInt32(v->realValue);
+    }
 
     // One operator in the mode `kind` decides.
     CValue Apply(COp op, int32_t kind, double l, double r) const {
@@ -136,6 +148,11 @@ private:
                                          : ApplyReal(op, l, r, result);
         if (!ok) FailDivisionByZero();
         return {kind, result};
+    }
+    CValue ApplyIntegers(COp op, int32_t l, int32_t r) const {
+        double result = 0.0;
+        if (!ApplyInt(op, l, r, result)) FailDivisionByZero();
+        return {kKindInt, result};
     }
 
     // The one-operand and one-operator shapes in any other form.
