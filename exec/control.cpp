@@ -105,13 +105,13 @@ void RunElse(CScriptRun& run, const CArgs& args) {
 }
 
 void RunIfRecord(CScriptRun& run, CStatementRecord& record) {
-    if (record.condition < 0) run.Fail(kMsgIfSyntax);
-    TakeIf(run, record, run.EvaluateCompiled(record.condition).value);
+    if (!record.condition) run.Fail(kMsgIfSyntax);
+    TakeIf(run, record, run.EvaluateCompiled(*record.condition).value);
 }
 
 void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
-    const bool hasCondition = record.condition >= 0;
-    TakeElse(run, record, hasCondition, hasCondition ? run.EvaluateCompiled(record.condition).value : 0.0);
+    const CCompiledExpr* condition = record.condition;
+    TakeElse(run, record, condition != nullptr, condition ? run.EvaluateCompiled(*condition).value : 0.0);
 }
 
 void RunFor(CScriptRun& run, const CArgs& args) {

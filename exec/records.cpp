@@ -27,10 +27,8 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
     if (entry == kNotSeen) {
         CStatementRecord record;
         Decode(pos, record);  // a fault leaves no record behind
-        if (m_recordCount % kRecordsPerChunk == 0)
-            m_records.push_back(std::make_unique<CStatementRecord[]>(kRecordsPerChunk));
-        m_records.back()[m_recordCount % kRecordsPerChunk] = record;
-        entry = static_cast<int32_t>(m_recordCount++) + kFirstRecord;
+        m_records.push_back(record);
+        entry = static_cast<int32_t>(m_records.size()) - 1 + kFirstRecord;
     }
     return RecordOfEntry(entry);
 }
@@ -72,7 +70,7 @@ void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {
             record.argsFirst = static_cast<int32_t>(m_argPieces.size());
             record.argsCount = static_cast<int32_t>(m_split.size());
             m_argPieces.insert(m_argPieces.end(), m_split.begin(), m_split.end());
-            m_argExprs.resize(m_argPieces.size(), -1);
+            m_argExprs.resize(m_argPieces.size(), nullptr);
             record.op = ERecordOp::Handler;
             if (m_cacheOn && (shape.builtin == EBuiltin::If || shape.builtin == EBuiltin::Else)) {
                 record.op = shape.builtin == EBuiltin::If ? ERecordOp::If : ERecordOp::Else;

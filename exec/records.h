@@ -24,7 +24,7 @@ struct CBinding {
     int32_t name = -1;
     bool given = false;      // false: the call has fewer pieces, and it is bound to 0
     std::string_view piece;  // the argument text, trimmed
-    int32_t expr = -1;       // its compiled expression, or -1
+    const CCompiledExpr* expr = nullptr;  // its compiled expression, or null
 };
 
 // A for or while statement, planned on its first run. The checks are all
@@ -36,7 +36,7 @@ struct CLoopPlan {
     std::string_view lateFault;
     int32_t initName = -1;  // the for's first assignment; -1 for while
     std::string_view init;
-    int32_t initExpr = -1;
+    const CCompiledExpr* initExpr = nullptr;
     CLoopEntry entry;       // what the loop pushes when it is entered
 };
 
@@ -58,9 +58,9 @@ enum class ERecordOp : uint8_t { Assign, Call, If, Else, Handler };
 struct CStatementRecord {
     CStatementShape shape;
     ERecordOp op = ERecordOp::Assign;
-    int32_t condition = -1;  // if and else: the first argument compiled; -1 when there is none
+    const CCompiledExpr* condition = nullptr;  // if and else: the first argument compiled; null when there is none
     int32_t target = -1;  // assignment: the name and the compiled expression
-    int32_t expr = -1;
+    const CCompiledExpr* expr = nullptr;
     int32_t argsFirst = 0;  // built-in: its argument pieces in the run's lists
     int32_t argsCount = 0;
     const CCallTarget* callee = nullptr;  // call: null when no function has the name

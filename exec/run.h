@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "exec/host.h"
 #include "exec/records.h"
 #include "expr/evaluate.h"
+#include "model/stablelist.h"
 #include "script/codepage.h"
 #include "script/encoding.h"
 #include "script/fatal.h"
@@ -129,8 +129,10 @@ public:
     // A loop statement's plan; `fresh` tells whether it is still to be made.
     CLoopPlan& LoopPlanOf(CStatementRecord& record, bool& fresh);
     // An expression to keep with a record: compiled when the cache is on,
-    // -1 (evaluated from its text at every visit) when it is off.
-    int32_t KeepExpression(std::string_view expression) { return m_cacheOn ? Compile(expression) : -1; }
+    // null (evaluated from its text at every visit) when it is off.
+    const CCompiledExpr* KeepExpression(std::string_view expression) {
+        return m_cacheOn ? Compile(expression) : nullptr;
+    }
 
     // The conversion message uses for code-page text, kept open for the run.
     CCp932Converter& Converter() { return m_converter; }
@@ -155,21 +157,14 @@ private:
     static constexpr int32_t kNotSeen = 0;
     static constexpr int32_t kFirstRecord = 1;
     static constexpr int32_t kFillerEndsAt = -1;
-    CStatementRecord& RecordOfEntry(int32_t entry) {
-        const auto index = static_cast<size_t>(entry - kFirstRecord);
-        return m_records[index / kRecordsPerChunk][index % kRecordsPerChunk];
-    }
+    CStatementRecord& RecordOfEntry(int32_t entry) { return m_records[static_cast<size_t>(entry - kFirstRecord)]; }
     static int32_t FillerEndOfEntry(int32_t entry) { return kFillerEndsAt - entry; }
     COffsetTable m_recordAt;
-    // Records point at each other, so they never move: they are kept in
-    // chunks, which are never reallocated.
-    static constexpr size_t kRecordsPerChunk = 256;
-    std::vector<std::unique_ptr<CStatementRecord[]>> m_records;
-    size_t m_recordCount = 0;
+    CStableList<CStatementRecord> m_records;  // records point at each other
     CStatementRecord m_scratch;
     CLoopPlan m_scratchPlan;
     std::vector<std::string_view> m_argPieces;
-    std::vector<int32_t> m_argExprs;  // per piece: compiled on its first evaluation, -1 before
+    std::vector<const CCompiledExpr*> m_argExprs;  // per piece: compiled on its first evaluation, null before
     std::vector<CBinding> m_bindings;
     std::vector<CLoopPlan> m_loopPlans;
     std::vector<CStatementRecord*> m_callers;  // by depth

@@ -21,7 +21,7 @@
 // the statement they came from.
 class CArgs {
 public:
-    CArgs(CStatementRecord& record, const std::string_view* pieces, int32_t* exprs, int32_t count)
+    CArgs(CStatementRecord& record, const std::string_view* pieces, const CCompiledExpr** exprs, int32_t count)
         : m_record(record), m_pieces(pieces), m_exprs(exprs), m_count(static_cast<size_t>(count)) {}
 
     size_t size() const { return m_count; }
@@ -35,9 +35,9 @@ public:
     // evaluates are ever compiled).
     CValue Value(CScriptRun& run, size_t i) const {
         if (!m_exprs) return run.Evaluate(m_pieces[i]);
-        int32_t& expr = m_exprs[i];
-        if (expr < 0) expr = run.Compile(m_pieces[i]);
-        return run.EvaluateCompiled(expr);
+        const CCompiledExpr*& expr = m_exprs[i];
+        if (!expr) expr = run.Compile(m_pieces[i]);
+        return run.EvaluateCompiled(*expr);
     }
 
     CStatementRecord& Record() const { return m_record; }
@@ -45,7 +45,7 @@ public:
 private:
     CStatementRecord& m_record;
     const std::string_view* m_pieces;
-    int32_t* m_exprs;  // null: evaluated from the text every time
+    const CCompiledExpr** m_exprs;  // null: evaluated from the text every time
     size_t m_count;
 };
 

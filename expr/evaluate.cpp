@@ -75,7 +75,7 @@ COperandRef OperandRefOf(const CExprStep& step) {
 
 }  // namespace
 
-int32_t CEvaluator::Compile(std::string_view expression) {
+const CCompiledExpr* CEvaluator::Compile(std::string_view expression) {
     TokenizeExpression({expression, Text().Encoding()}, m_tokens);
     CCompiledExpr e;
     e.first = static_cast<int32_t>(m_steps.size());
@@ -114,8 +114,7 @@ int32_t CEvaluator::Compile(std::string_view expression) {
     }
     if (e.shape == kShapeNameNumber) e.rightInt = TruncateToInt32(e.right.number);
     e.evaluate = EvaluatorOf(e);
-    m_compiled.push_back(e);
-    return static_cast<int32_t>(m_compiled.size()) - 1;
+    return &m_compiled.push_back(e);
 }
 
 // The named shapes with the operator fixed. Integer mode is decided by the
@@ -205,7 +204,7 @@ CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e) {
 CValue CEvaluator::Evaluate(std::string_view expression) {
     // Compiled at the end of the run's lists and dropped again afterwards.
     const size_t steps = m_steps.size();
-    const CValue v = EvaluateCompiled(Compile(expression));
+    const CValue v = EvaluateCompiled(*Compile(expression));
     m_steps.resize(steps);
     m_compiled.pop_back();
     return v;

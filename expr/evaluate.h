@@ -22,6 +22,7 @@
 #include "expr/operators.h"
 #include "expr/tokens.h"
 #include "model/numconv.h"
+#include "model/stablelist.h"
 #include "model/state.h"
 
 // An expression's result: its kind (decided by its first operand) and value.
@@ -89,18 +90,17 @@ public:
     // evaluation; faults are reported at the top frame's position.
     CValue Evaluate(std::string_view expression);
 
-    // Compiles an expression for the run to keep; the result is its handle.
-    // Compiling never fails: faults are steps that fail when reached.
-    int32_t Compile(std::string_view expression);
-    // The value of a compiled expression.
-    CValue EvaluateCompiled(int32_t handle) { return EvaluateCompiled(m_compiled[static_cast<size_t>(handle)]); }
+    // Compiles an expression for the run to keep; it stays where it is for
+    // the whole run. Compiling never fails: faults are steps that fail when
+    // reached.
+    const CCompiledExpr* Compile(std::string_view expression);
     // The same with the expression in hand. The kind is decided before
     // anything is computed; when the deciding variable is also the left
     // operand, one lookup gives both.
     CValue EvaluateCompiled(const CCompiledExpr& e) { return e.evaluate(*this, e); }
-    // The compiled expression when there is one (handle >= 0), else the text.
-    CValue Evaluate(int32_t handle, std::string_view expression) {
-        return handle >= 0 ? EvaluateCompiled(handle) : Evaluate(expression);
+    // The compiled expression when there is one, else the text.
+    CValue Evaluate(const CCompiledExpr* compiled, std::string_view expression) {
+        return compiled ? EvaluateCompiled(*compiled) : Evaluate(expression);
     }
 
     // Stores a value the way assignments and argument binding do: integer
@@ -166,6 +166,6 @@ private:
     CTokenList m_postfix;
     CTokenList m_operators;
     std::vector<CExprStep> m_steps;
-    std::vector<CCompiledExpr> m_compiled;
+    CStableList<CCompiledExpr> m_compiled;
     std::vector<double> m_values;
 };

@@ -14,17 +14,19 @@
 
 #include "model/varstore.h"
 
+struct CCompiledExpr;
+
 // An open loop. Texts are views into the prepared text, which outlives every
 // frame. The expressions are also given as compiled expressions of the run
-// (or -1, when the run evaluates them from their text at every pass).
+// (or null, when the run evaluates them from their text at every pass).
 struct CLoopEntry {
     int32_t open = 0;             // offset of the "{" opening the loop's block
     int32_t close = 0;            // offset of its matching "}"
     std::string_view condition;   // re-tested at the end of every pass
-    int32_t conditionExpr = -1;
+    const CCompiledExpr* conditionExpr = nullptr;
     int32_t stepName = -1;        // the for statement's step variable; -1 for while
     std::string_view step;        // the for statement's step expression
-    int32_t stepExpr = -1;
+    const CCompiledExpr* stepExpr = nullptr;
 };
 
 struct CFrame {
