@@ -12,20 +12,11 @@
 #include "script/messages.h"
 #include "script/scan.h"
 
-namespace {
-
-// if and else, and the second test after a for step, use the exact test;
-// entering a loop and the first test at the end of a pass truncate first, so
-// while(0.5) does not run.
-inline bool ExactTrue(double v) { return v != 0.0; }
-inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
-
-// Where a branch not taken goes on depends on the statement alone, so it is
-// searched for once, the first time the branch is skipped.
-void SkipBranch(CScriptRun& run, CStatementRecord& record) {
-    if (record.skipTo < 0 && !FindBranchSkip(run.Text(), run.Top().m_pos, record.skipTo)) run.Fail(kMsgNoBracePair);
-    run.Top().m_pos = record.skipTo;
+void FindBranchSkipOf(CScriptRun& run, CStatementRecord& record) {
+    if (!FindBranchSkip(run.Text(), run.Top().m_pos, record.skipTo)) run.Fail(kMsgNoBracePair);
 }
+
+namespace {
 
 // A loop statement's plan: what its text says, with the names numbered and
 // the expressions compiled once.
@@ -72,28 +63,6 @@ void LeaveLoop(CFrame& frame) {
 
 }  // namespace
 
-// After the condition (an else's, when it has one): the function's flag and
-// the branch.
-namespace {
-
-void TakeIf(CScriptRun& run, CStatementRecord& record, double condition) {
-    const bool taken = ExactTrue(condition);
-    run.Top().m_branchTaken = taken;
-    if (!taken) SkipBranch(run, record);
-}
-
-void TakeElse(CScriptRun& run, CStatementRecord& record, bool hasCondition, double condition) {
-    if (hasCondition && !ExactTrue(condition)) {
-        SkipBranch(run, record);  // a failed else-if leaves the flag alone
-        return;
-    }
-    CFrame& frame = run.Top();
-    frame.m_branchTaken = !frame.m_branchTaken;
-    if (!frame.m_branchTaken) SkipBranch(run, record);
-}
-
-}  // namespace
-
 void RunIf(CScriptRun& run, const CArgs& args) {
     if (args.empty()) run.Fail(kMsgIfSyntax);
     TakeIf(run, args.Record(), args.Value(run, 0).value);
@@ -102,16 +71,6 @@ void RunIf(CScriptRun& run, const CArgs& args) {
 void RunElse(CScriptRun& run, const CArgs& args) {
     const bool hasCondition = !args.empty();
     TakeElse(run, args.Record(), hasCondition, hasCondition ? args.Value(run, 0).value : 0.0);
-}
-
-void RunIfRecord(CScriptRun& run, CStatementRecord& record) {
-    if (!record.condition) run.Fail(kMsgIfSyntax);
-    TakeIf(run, record, run.EvaluateCompiled(*record.condition).value);
-}
-
-void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
-    const CCompiledExpr* condition = record.condition;
-    TakeElse(run, record, condition != nullptr, condition ? run.EvaluateCompiled(*condition).value : 0.0);
 }
 
 void RunFor(CScriptRun& run, const CArgs& args) {

@@ -18,7 +18,8 @@ namespace {
 
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in.
-void EnterFunction(CScriptRun& run, const CCallTarget& target, const CBinding* bindings, int32_t count) {
+[[gnu::always_inline]] inline void EnterFunction(CScriptRun& run, const CCallTarget& target, const CBinding* bindings,
+                                                 int32_t count) {
     run.PushFrame(target.bodyStart, target.bodyEnd);
     for (const CBinding* b = bindings; b != bindings + count; ++b) {
         if (b->given) run.AssignValue(b->name, run.Evaluate(b->expr, b->piece));

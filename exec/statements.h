@@ -15,6 +15,8 @@
 #include "exec/decode.h"
 
 #include "exec/run.h"
+#include "model/numconv.h"
+#include "script/messages.h"
 
 // A built-in statement's argument list: the pieces of its argument text, as
 // views into the prepared text, which outlives every frame, and the record of
@@ -68,9 +70,51 @@ void RunElse(CScriptRun& run, const CArgs& args);
 void RunFor(CScriptRun& run, const CArgs& args);
 void RunWhile(CScriptRun& run, const CArgs& args);
 void RunBreak(CScriptRun& run, const CArgs& args);
+
+// ---- if and else, which the executor runs in line ---------------------------
+// if and else, and the second test after a for step, use the exact test;
+// entering a loop and the first test at the end of a pass truncate first, so
+// while(0.5) does not run.
+inline bool ExactTrue(double v) { return v != 0.0; }
+inline bool TruncatedTrue(double v) { return TruncateToInt32(v) != 0; }
+
+// Where a branch not taken goes on depends on the statement alone, so it is
+// searched for once (into record.skipTo), the first time the branch is
+// skipped.
+[[gnu::noinline]] void FindBranchSkipOf(CScriptRun& run, CStatementRecord& record);
+inline void SkipBranch(CScriptRun& run, CStatementRecord& record) {
+    if (record.skipTo < 0) FindBranchSkipOf(run, record);
+    run.Top().m_pos = record.skipTo;
+}
+
+// After the condition (an else's, when it has one): the function's flag and
+// the branch.
+inline void TakeIf(CScriptRun& run, CStatementRecord& record, double condition) {
+    const bool taken = ExactTrue(condition);
+    run.Top().m_branchTaken = taken;
+    if (!taken) SkipBranch(run, record);
+}
+
+inline void TakeElse(CScriptRun& run, CStatementRecord& record, bool hasCondition, double condition) {
+    if (hasCondition && !ExactTrue(condition)) {
+        SkipBranch(run, record);  // a failed else-if leaves the flag alone
+        return;
+    }
+    CFrame& frame = run.Top();
+    frame.m_branchTaken = !frame.m_branchTaken;
+    if (!frame.m_branchTaken) SkipBranch(run, record);
+}
+
 // if and else from a record whose condition is compiled in it (ERecordOp).
-void RunIfRecord(CScriptRun& run, CStatementRecord& record);
-void RunElseRecord(CScriptRun& run, CStatementRecord& record);
+inline void RunIfRecord(CScriptRun& run, CStatementRecord& record) {
+    if (!record.condition) run.Fail(kMsgIfSyntax);
+    TakeIf(run, record, run.EvaluateCompiled(*record.condition).value);
+}
+
+inline void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
+    const CCompiledExpr* condition = record.condition;
+    TakeElse(run, record, condition != nullptr, condition ? run.EvaluateCompiled(*condition).value : 0.0);
+}
 // Before every statement of a frame with an open loop: ends the pass when
 // the position has passed the innermost loop's "}".
 void CheckLoopEnd(CScriptRun& run);
