@@ -66,4 +66,40 @@ TEST(DecodeCache, StatementsRunAgainUnderChangingState) {
     }
 }
 
+// The executor runs on from a statement to the next one it has run before
+// without looking the position up again: past the filler after it, past a
+// branch it skips, into a called body, back to the caller when a body ends,
+// and round a loop when its pass ends. Each way must land where the
+// position would have gone, and report errors met on the way at the same
+// line.
+TEST(DecodeCache, StatementsRunOnWhereThePositionGoes) {
+    const CCacheCase cases[] = {
+        {"an empty function called as a loop's last statement",
+         "@e() { }\n@main() {\n for(i = 0, i < 3, i = i + 1) {\n  print(i);\n  e();\n }\n print(9);\n}\n",
+         "0\n1\n2\n9\n", ""},
+        {"returns through callers whose bodies end with the call",
+         "n = 0;\n@h(arg v) { print(v); }\n@g(arg v) { h(n + 1); }\n@main() {\n"
+         " for(i = 0, i < 2, i = i + 1) { n = i * 10; g(n); }\n n = 100;\n g(n);\n}\n",
+         "1\n11\n101\n", ""},
+        {"a branch skipped to the end of the body returns",
+         "@f(arg v) {\n print(v);\n if(v) { print(1); }\n}\n"
+         "n = 0;\n@main() {\n for(i = 0, i < 3, i = i + 1) { n = i - 1; f(n); }\n f(0);\n}\n",
+         "-1\n1\n0\n1\n1\n0\n", ""},
+        {"a loop that ends a body called from a loop",
+         "@f() {\n for(j = 0, j < 2, j = j + 1) { print(j); }\n}\n"
+         "@main() {\n for(i = 0, i < 2, i = i + 1) { f(); print(10 + i); }\n}\n",
+         "0\n1\n10\n0\n1\n11\n", ""},
+        {"a loop's test fails after a call returns into the pass's end",
+         "z = 3;\n@f() { z = z - 1; }\n@main() {\n for(i = 0, i < 6 / z, i = i + 1) {\n  f();\n  print(i);\n\n }\n}\n",
+         "0\n1\n2\n", Report("0 除算が行われました", 8)},
+    };
+    for (const CCacheCase& c : cases) {
+        for (const bool cacheOn : {true, false}) {
+            const auto [out, error] = RunWithCache(c.script, cacheOn);
+            EXPECT_EQ(out, c.out) << c.name << (cacheOn ? " (cache)" : " (no cache)");
+            EXPECT_EQ(error, c.error) << c.name << (cacheOn ? " (cache)" : " (no cache)");
+        }
+    }
+}
+
 }  // namespace
