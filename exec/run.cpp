@@ -58,18 +58,27 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
 // is evaluated; a keyword statement's is already past its ")".
 void RunRecord(CScriptRun& run, CStatementRecord& record) {
     const CStatementShape& shape = record.shape;
-    if (record.op == ERecordOp::Assign) {
-        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
-        run.Top().m_pos = shape.next;
-        return;
-    }
-    run.Top().m_pos = shape.next;
     switch (record.op) {
-        case ERecordOp::Assign: return;
-        case ERecordOp::Call: CallScriptFunction(run, record); return;
-        case ERecordOp::If: RunIfRecord(run, record); return;
-        case ERecordOp::Else: RunElseRecord(run, record); return;
-        case ERecordOp::Handler: HandlerOf(shape.builtin)(run, run.ArgsOf(record)); return;
+        case ERecordOp::Assign:
+            run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+            run.Top().m_pos = shape.next;
+            return;
+        case ERecordOp::Call:
+            run.Top().m_pos = shape.next;
+            CallScriptFunction(run, record);
+            return;
+        case ERecordOp::If:
+            run.Top().m_pos = shape.next;
+            RunIfRecord(run, record);
+            return;
+        case ERecordOp::Else:
+            run.Top().m_pos = shape.next;
+            RunElseRecord(run, record);
+            return;
+        case ERecordOp::Handler:
+            run.Top().m_pos = shape.next;
+            HandlerOf(shape.builtin)(run, run.ArgsOf(record));
+            return;
     }
 }
 
@@ -79,14 +88,15 @@ void RunStatement(CScriptRun& run) {
     RunRecord(run, run.RecordAt(run.Top().m_pos));
 }
 
-// Where the top frame goes on from `from` through `link`, the way the
-// general step would take it, when the links know: the position moves to
-// that statement, and its record is returned; null leaves the rest to the
-// general step. Below the limit the link knows the statement. When the
-// filler from `from` runs to the limit, either the body ends, and the frame
-// returns to its caller, which goes on after the call statement; or the
-// innermost loop's pass ends, and the loop is tested. Frames at depth `base`
-// never return here.
+// Where the top frame goes on from `from`, which `link` starts from, the way
+// the general step would take it: the position moves to the statement that
+// runs next and its record is returned, or null leaves the rest to the
+// general step. Below the frame's limit the link knows the statement, once
+// it has been decoded. When the filler from `from` runs to the limit, either
+// the body ends, and the frame returns to its caller, which goes on after
+// its call statement (this again); or the innermost loop's pass ends, and
+// the loop is tested. The frame at depth `base` never returns here: its end
+// is the end of the run.
 [[gnu::noinline]] CStatementRecord* GoOnPastLinks(CScriptRun& run, CLink* link, int32_t from, int32_t base) {
     for (;;) {
         CFrame& frame = run.Top();
@@ -115,7 +125,8 @@ void RunStatement(CScriptRun& run) {
     }
 }
 
-// GoOn where the link already leads below the limit, in line.
+// GoOnPastLinks, with its common case in line: the link leads below the
+// limit to a statement it knows.
 [[gnu::always_inline]] inline CStatementRecord* GoOn(CScriptRun& run, CFrame& frame, CLink* link, int32_t from,
                                                       int32_t base) {
     CStatementRecord* next = link->record;
@@ -127,7 +138,7 @@ void RunStatement(CScriptRun& run) {
 }
 
 // RunRecord for a statement the cache knows, which also finds the statement
-// that runs next where the links know it (GoOn).
+// that runs next, where the links know it (GoOn).
 [[gnu::always_inline]] inline CStatementRecord* RunLinked(CScriptRun& run, CStatementRecord& record, int32_t base) {
     const CStatementShape& shape = record.shape;
     CFrame& frame = run.Top();

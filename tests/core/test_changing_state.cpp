@@ -4,6 +4,7 @@
 // expected output and error exactly.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,17 @@ std::pair<std::string, std::string> RunWithCache(std::string_view script, bool c
     run.SetDecodeCache(cacheOn);
     const std::optional<CScriptError> error = run.RunText(std::string(script), "");
     return {host.m_out, error ? error->Text() : std::string()};
+}
+
+// Each case gives its output and error both with the cache and without it.
+void ExpectWithAndWithoutCache(std::span<const CCacheCase> cases) {
+    for (const CCacheCase& c : cases) {
+        for (const bool cacheOn : {true, false}) {
+            const auto [out, error] = RunWithCache(c.script, cacheOn);
+            EXPECT_EQ(out, c.out) << c.name << (cacheOn ? " (cache)" : " (no cache)");
+            EXPECT_EQ(error, c.error) << c.name << (cacheOn ? " (cache)" : " (no cache)");
+        }
+    }
 }
 
 TEST(DecodeCache, StatementsRunAgainUnderChangingState) {
@@ -57,13 +69,7 @@ TEST(DecodeCache, StatementsRunAgainUnderChangingState) {
          "@main() {\n for(i = 0, i < 20, i = i + 1) {\n  if(i == 9) { x = 2 * (3; }\n  print(i);\n }\n}\n",
          "0\n1\n2\n3\n4\n5\n6\n7\n8\n", Report("計算式が間違っています", 3)},
     };
-    for (const CCacheCase& c : cases) {
-        for (const bool cacheOn : {true, false}) {
-            const auto [out, error] = RunWithCache(c.script, cacheOn);
-            EXPECT_EQ(out, c.out) << c.name << (cacheOn ? " (cache)" : " (no cache)");
-            EXPECT_EQ(error, c.error) << c.name << (cacheOn ? " (cache)" : " (no cache)");
-        }
-    }
+    ExpectWithAndWithoutCache(cases);
 }
 
 // The executor runs on from a statement to the next one it has run before
@@ -93,13 +99,7 @@ TEST(DecodeCache, StatementsRunOnWhereThePositionGoes) {
          "z = 3;\n@f() { z = z - 1; }\n@main() {\n for(i = 0, i < 6 / z, i = i + 1) {\n  f();\n  print(i);\n\n }\n}\n",
          "0\n1\n2\n", Report("0 除算が行われました", 8)},
     };
-    for (const CCacheCase& c : cases) {
-        for (const bool cacheOn : {true, false}) {
-            const auto [out, error] = RunWithCache(c.script, cacheOn);
-            EXPECT_EQ(out, c.out) << c.name << (cacheOn ? " (cache)" : " (no cache)");
-            EXPECT_EQ(error, c.error) << c.name << (cacheOn ? " (cache)" : " (no cache)");
-        }
-    }
+    ExpectWithAndWithoutCache(cases);
 }
 
 }  // namespace
