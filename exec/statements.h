@@ -71,6 +71,10 @@ void RunFor(CScriptRun& run, const CArgs& args);
 void RunWhile(CScriptRun& run, const CArgs& args);
 void RunBreak(CScriptRun& run, const CArgs& args);
 
+// Before every statement of a frame with an open loop: ends the pass when
+// the position has passed the innermost loop's "}".
+void CheckLoopEnd(CScriptRun& run);
+
 // ---- if and else, which the executor runs in line ---------------------------
 // if and else, and the second test after a for step, use the exact test;
 // entering a loop and the first test at the end of a pass truncate first, so
@@ -115,9 +119,6 @@ inline void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
     const CCompiledExpr* condition = record.condition;
     TakeElse(run, record, condition != nullptr, condition ? run.EvaluateCompiled(*condition).value : 0.0);
 }
-// Before every statement of a frame with an open loop: ends the pass when
-// the position has passed the innermost loop's "}".
-void CheckLoopEnd(CScriptRun& run);
 
 // Built-in commands (builtins.cpp).
 void RunPrint(CScriptRun& run, const CArgs& args);

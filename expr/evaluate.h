@@ -94,7 +94,7 @@ public:
     // the whole run. Compiling never fails: faults are steps that fail when
     // reached.
     const CCompiledExpr* Compile(std::string_view expression);
-    // The same with the expression in hand. The kind is decided before
+    // The value of a compiled expression. The kind is decided before
     // anything is computed; when the deciding variable is also the left
     // operand, one lookup gives both.
     CValue EvaluateCompiled(const CCompiledExpr& e) { return e.evaluate(*this, e); }
