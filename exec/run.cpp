@@ -144,7 +144,8 @@ void RunStatement(CScriptRun& run) {
     CFrame& frame = run.Top();
     switch (record.op) {
         case ERecordOp::Assign:
-            run.AssignValue(record.target, run.EvaluateCompiled(*record.expr));
+            if (record.expr->shape == kShapeName) run.CopyVariable(record.target, record.expr->left.name);
+            else run.AssignValue(record.target, run.EvaluateCompiled(*record.expr));
             frame.m_pos = shape.next;
             return GoOn(run, frame, &record.fallThrough, shape.next, base);
         case ERecordOp::Call:

@@ -110,6 +110,14 @@ public:
         else AssignReal(name, v.value);
     }
     void AssignExpression(std::string_view name, std::string_view expression);
+    // The assignment `name = source` of one variable to another, the
+    // commonest there is: what AssignValue of the expression would store,
+    // without evaluating it.
+    void CopyVariable(int32_t name, int32_t source) {
+        const CVariable* v = FindVariable(source);
+        if (v && v->kind == kKindInt) AssignInt(name, v->intValue);
+        else AssignReal(name, v ? v->realValue : 0.0);
+    }
 
 private:
     double OperandValue(const CExprStep& step) const;
