@@ -9,7 +9,7 @@
 # 3. A call in a script of about 190 KB against the same call in a small
 #    script: calls of a one-line function, then the same script followed by
 #    2,800 functions that never run. The cost of a call must not depend on
-#    how much script there is; the ratio of the two costs shows it (hyperfine).
+#    how much script there is; the ratio of the two costs shows it.
 # All run with --headless, so the figures do not depend on a display.
 set -euo pipefail
 
@@ -73,21 +73,29 @@ SCRIPT
     for i in $(seq 0 2799); do echo "@unused$i(arg a, arg b) { x = a * b + $i; if(x > 0) { y = x; } }"; done
 } > "$work/calls_large.txt"
 
-# The cost of one call in each script: the median time of 2,000,000 calls
-# less that of one call (loading and preparing the text, which grows with
-# its size and is not what this compares), divided by the calls.
-calls=2000000
-per_call_ns() {
-    hyperfine -N --runs 7 --export-json "$work/h.json" \
-        "$bin --headless $1 1" "$bin --headless $1 $calls" > /dev/null
-    python3 - "$work/h.json" "$calls" <<'PY'
-import json, sys
-r = json.load(open(sys.argv[1]))["results"]
-print("%.1f" % ((r[1]["median"] - r[0]["median"]) / int(sys.argv[2]) * 1e9))
+# The cost of one call in each script: the time of 2,000,000 calls less that
+# of one call (loading and preparing the text, which grows with its size and
+# is not what this compares), divided by the calls. The four runs of a round
+# follow each other, so that a slow spell of the shared machine falls on both
+# scripts alike; the ratio is the median of the rounds' own ratios, the costs
+# the medians of the rounds' costs.
+python3 - "$bin" "$work/calls.txt" "$work/calls_large.txt" <<'PY'
+import os, statistics, subprocess, sys, time
+bin, small, large = sys.argv[1:4]
+calls, rounds = 2000000, 15
+
+def seconds(script, n):
+    start = time.perf_counter()
+    subprocess.run([bin, "--headless", script, str(n)], stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+def per_call_ns(script):
+    return (seconds(script, calls) - seconds(script, 1)) / calls * 1e9
+
+costs = [(per_call_ns(small), per_call_ns(large)) for _ in range(rounds)]
+s = statistics.median(c[0] for c in costs)
+l = statistics.median(c[1] for c in costs)
+ratio = statistics.median(c[1] / c[0] for c in costs)
+print(f"== one call, startup taken off: {s:.1f} ns in {os.path.getsize(small)} bytes, "
+      f"{l:.1f} ns in {os.path.getsize(large)} bytes, ratio {ratio:.2f}")
 PY
-}
-small=$(per_call_ns "$work/calls.txt")
-large=$(per_call_ns "$work/calls_large.txt")
-echo "== one call, startup taken off: $small ns in $(wc -c < "$work/calls.txt") bytes," \
-     "$large ns in $(wc -c < "$work/calls_large.txt") bytes," \
-     "ratio $(awk -v a="$large" -v b="$small" 'BEGIN { printf "%.2f", a / b }')"
