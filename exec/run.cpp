@@ -53,33 +53,29 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     return p < limit;
 }
 
+// A built-in statement, the position already past its ")": if and else in
+// line, the others through their handlers.
+[[gnu::always_inline]] inline void RunBuiltin(CScriptRun& run, CStatementRecord& record) {
+    switch (record.op) {
+        case ERecordOp::If: RunIfRecord(run, record); return;
+        case ERecordOp::Else: RunElseRecord(run, record); return;
+        default: HandlerOf(record.shape.builtin)(run, run.ArgsOf(record)); return;
+    }
+}
+
 // Runs a statement, its record in hand, at the top frame's position. An
 // assignment's position still points at the statement while its expression
 // is evaluated; a keyword statement's is already past its ")".
 void RunRecord(CScriptRun& run, CStatementRecord& record) {
     const CStatementShape& shape = record.shape;
-    switch (record.op) {
-        case ERecordOp::Assign:
-            run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
-            run.Top().m_pos = shape.next;
-            return;
-        case ERecordOp::Call:
-            run.Top().m_pos = shape.next;
-            CallScriptFunction(run, record);
-            return;
-        case ERecordOp::If:
-            run.Top().m_pos = shape.next;
-            RunIfRecord(run, record);
-            return;
-        case ERecordOp::Else:
-            run.Top().m_pos = shape.next;
-            RunElseRecord(run, record);
-            return;
-        case ERecordOp::Handler:
-            run.Top().m_pos = shape.next;
-            HandlerOf(shape.builtin)(run, run.ArgsOf(record));
-            return;
+    if (record.op == ERecordOp::Assign) {
+        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+        run.Top().m_pos = shape.next;
+        return;
     }
+    run.Top().m_pos = shape.next;
+    if (record.op == ERecordOp::Call) CallScriptFunction(run, record);
+    else RunBuiltin(run, record);
 }
 
 // One statement at the top frame's position, which holds no filler byte.
@@ -152,11 +148,14 @@ void RunStatement(CScriptRun& run) {
             frame.m_pos = shape.next;
             CallScriptFunction(run, record);
             return GoOn(run, run.Top(), &record.entry, run.Top().m_pos, base);
-        case ERecordOp::If: frame.m_pos = shape.next; RunIfRecord(run, record); break;
-        case ERecordOp::Else: frame.m_pos = shape.next; RunElseRecord(run, record); break;
-        // No built-in pushes or pops a frame; the loops and break may move
-        // the position and the limit.
-        case ERecordOp::Handler: frame.m_pos = shape.next; HandlerOf(shape.builtin)(run, run.ArgsOf(record)); break;
+        // No built-in pushes or pops a frame; if, else, the loops and break
+        // may move the position, the loops and break the limit too.
+        case ERecordOp::If:
+        case ERecordOp::Else:
+        case ERecordOp::Handler:
+            frame.m_pos = shape.next;
+            RunBuiltin(run, record);
+            break;
     }
     if (frame.m_pos == shape.next) return GoOn(run, frame, &record.fallThrough, shape.next, base);
     if (frame.m_pos == record.skipTo) return GoOn(run, frame, &record.skip, record.skipTo, base);
