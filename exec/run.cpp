@@ -84,6 +84,18 @@ void RunStatement(CScriptRun& run) {
     RunRecord(run, run.RecordAt(run.Top().m_pos));
 }
 
+// The record of the statement at the frame's position, once filler whose end
+// the cache knows is crossed (the position moves over it): when the position
+// lies below the frame's limit, so that no loop ends and no body ends here,
+// and the statement has been decoded. Null otherwise.
+CStatementRecord* KnownStatementHere(CScriptRun& run, CFrame& frame) {
+    int32_t pos = frame.m_pos;
+    if (pos >= frame.m_limit) return nullptr;
+    CStatementRecord* record = run.KnownStatementAt(pos, frame.m_limit);
+    frame.m_pos = pos;
+    return record;
+}
+
 // Where the top frame goes on from `from`, which `link` starts from, the way
 // the general step would take it: the position moves to the statement that
 // runs next and its record is returned, or null leaves the rest to the
@@ -107,11 +119,7 @@ void RunStatement(CScriptRun& run) {
             // that crossed it did.
             frame.m_pos = std::max(from, frame.m_limit);
             CheckLoopEnd(run);
-            int32_t pos = frame.m_pos;
-            if (pos >= frame.m_limit) return nullptr;  // left the loop
-            CStatementRecord* next = run.KnownStatementAt(pos, frame.m_limit);
-            frame.m_pos = pos;
-            return next;
+            return KnownStatementHere(run, frame);  // null when it left the loop
         }
         if (run.Depth() == base) return nullptr;
         CStatementRecord& caller = run.CallerOfTop();
@@ -162,16 +170,12 @@ void RunStatement(CScriptRun& run) {
     return nullptr;
 }
 
-// The common step, once the run has been this way before: the position lies
-// below the frame's limit, so no loop ends and no body ends here; filler
-// whose end the cache knows is crossed, and a statement it has decoded is
-// run, then the statements its links lead to. Returns false, having moved
-// at most over filler, when the general step has to decide.
+// The common step, once the run has been this way before: the statement the
+// cache knows at the frame's position is run (KnownStatementHere), then the
+// statements its links lead to. Returns false, having moved at most over
+// filler, when the general step has to decide.
 bool RunKnownStep(CScriptRun& run, CFrame& frame, int32_t base) {
-    int32_t pos = frame.m_pos;
-    if (pos >= frame.m_limit) return false;
-    CStatementRecord* record = run.KnownStatementAt(pos, frame.m_limit);
-    frame.m_pos = pos;
+    CStatementRecord* record = KnownStatementHere(run, frame);
     if (!record) return false;
     do {
         run.SpendStatement();

@@ -109,7 +109,8 @@ public:
         return link.record ? link.record : ResolveLink(link, from, limit);
     }
     // The call statement that pushed the top frame, noted when it did: when
-    // the frame returns, the run goes on after it. Only with the cache on.
+    // the frame returns, the run goes on after it. Noted in both modes, read
+    // only with the cache on, whose records stay put.
     void NoteCaller(CStatementRecord& record) {
         const auto depth = static_cast<size_t>(Depth());
         if (depth >= m_callers.size()) m_callers.resize(depth + 1);
