@@ -140,23 +140,17 @@ CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
 }
 
 template <size_t... ops>
-constexpr std::array<CEvaluateFn, sizeof...(ops)> CEvaluator::NameNumberTable(std::index_sequence<ops...>) {
-    return {&EvaluateNameNumber<static_cast<COp>(ops)>...};
-}
-
-template <size_t... ops>
-constexpr std::array<CEvaluateFn, sizeof...(ops)> CEvaluator::NameNameTable(std::index_sequence<ops...>) {
-    return {&EvaluateNameName<static_cast<COp>(ops)>...};
+constexpr CEvaluator::CNamedEvaluators CEvaluator::NamedEvaluators(std::index_sequence<ops...>) {
+    return {{&EvaluateNameNumber<static_cast<COp>(ops)>...}, {&EvaluateNameName<static_cast<COp>(ops)>...}};
 }
 
 CEvaluateFn CEvaluator::EvaluatorOf(const CCompiledExpr& e) {
-    constexpr auto kOps = std::make_index_sequence<static_cast<size_t>(COp::Unknown)>();
-    static constexpr auto kNameNumber = NameNumberTable(kOps);
-    static constexpr auto kNameName = NameNameTable(kOps);
+    static constexpr CNamedEvaluators kNamed =
+        NamedEvaluators(std::make_index_sequence<static_cast<size_t>(COp::Unknown)>());
     switch (e.shape) {
         case kShapeName: return &EvaluateName;
-        case kShapeNameNumber: return kNameNumber[static_cast<size_t>(e.op)];
-        case kShapeNameName: return kNameName[static_cast<size_t>(e.op)];
+        case kShapeNameNumber: return kNamed.nameNumber[static_cast<size_t>(e.op)];
+        case kShapeNameName: return kNamed.nameName[static_cast<size_t>(e.op)];
         case kShapeOperand:
         case kShapeBinary: return &EvaluateSimpleShape;
         default: return &EvaluateStack;
@@ -164,19 +158,13 @@ CEvaluateFn CEvaluator::EvaluatorOf(const CCompiledExpr& e) {
 }
 
 inline double CEvaluator::OperandValue(const CExprStep& step) const {
-    if (step.op == kOpNumber) return step.number;
-    const CVariable* v = FindVariable(step.name);
-    return v ? v->AsReal() : 0.0;
+    return step.op == kOpNumber ? step.number : RealOf(FindVariable(step.name));
 }
 
 void CEvaluator::FailDivisionByZero() const { Fail(kMsgDivZero); }
 
 CValue CEvaluator::EvaluateOnStack(const CCompiledExpr& e) {
-    int32_t kind = e.kind;
-    if (e.kindName >= 0) {
-        const CVariable* v = FindVariable(e.kindName);
-        kind = v ? v->kind : kKindNone;
-    }
+    const int32_t kind = KindOf(e);
     const bool integerMode = kind == kKindInt;
     if (m_values.size() < static_cast<size_t>(e.depth)) m_values.resize(static_cast<size_t>(e.depth));
     double* top = m_values.data();

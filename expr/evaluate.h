@@ -132,14 +132,18 @@ private:
     static CValue EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e);
     template <COp op>
     static CValue EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e);
+    // The named shapes' evaluators, by operator.
+    struct CNamedEvaluators {
+        std::array<CEvaluateFn, static_cast<size_t>(COp::Unknown)> nameNumber, nameName;
+    };
     template <size_t... ops>
-    static constexpr std::array<CEvaluateFn, sizeof...(ops)> NameNumberTable(std::index_sequence<ops...>);
-    template <size_t... ops>
-    static constexpr std::array<CEvaluateFn, sizeof...(ops)> NameNameTable(std::index_sequence<ops...>);
+    static constexpr CNamedEvaluators NamedEvaluators(std::index_sequence<ops...>);
 
     // A variable's kind and value as an operand reads them; `v` is null when
     // there is no such variable.
     static int32_t KindOf(const CVariable* v) { return v ? v->kind : kKindNone; }
+    // The kind an expression computes in: fixed, or its deciding variable's.
+    int32_t KindOf(const CCompiledExpr& e) const { return e.kindName >= 0 ? KindOf(FindVariable(e.kindName)) : e.kind; }
     static double RealOf(const CVariable* v) { return v ? v->AsReal() : 0.0; }
     double RealOf(const COperandRef& ref) const { return ref.name < 0 ? ref.number : RealOf(FindVariable(ref.name)); }
     // The value integer mode reads from a variable: what TruncateToInt32
@@ -151,10 +155,9 @@ private:
 
     // One operator in the mode `kind` decides.
     CValue Apply(COp op, int32_t kind, double l, double r) const {
+        if (kind == kKindInt) return ApplyIntegers(op, TruncateToInt32(l), TruncateToInt32(r));
         double result = 0.0;
-        const bool ok = kind == kKindInt ? ApplyInt(op, TruncateToInt32(l), TruncateToInt32(r), result)
-                                         : ApplyReal(op, l, r, result);
-        if (!ok) FailDivisionByZero();
+        if (!ApplyReal(op, l, r, result)) FailDivisionByZero();
         return {kind, result};
     }
     CValue ApplyIntegers(COp op, int32_t l, int32_t r) const {
@@ -165,7 +168,7 @@ private:
 
     // The one-operand and one-operator shapes in any other form.
     CValue EvaluateSimple(const CCompiledExpr& e) const {
-        const int32_t kind = e.kindName >= 0 ? KindOf(FindVariable(e.kindName)) : e.kind;
+        const int32_t kind = KindOf(e);
         if (e.shape == kShapeOperand) return {kind, RealOf(e.left)};
         return Apply(e.op, kind, RealOf(e.left), RealOf(e.right));
     }
