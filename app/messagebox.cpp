@@ -2,12 +2,12 @@
 #include "app/messagebox.h"
 
 #include <SDL.h>
-
-#include "app/sdl_library.h"
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+#include "app/sdl_library.h"
 
 namespace {
 
@@ -41,6 +41,5 @@ bool ShowErrorBox(const std::string& utf8Text) {
     // keyboard and cursor state of its own from this thread; the process ends
     // soon after the box is closed.
     if (!SdlLibrary()) return false;
-    return Sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(),
-                                    nullptr) == 0;
+    return Sdl().ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kMessageBoxTitle, utf8Text.c_str(), nullptr) == 0;
 }

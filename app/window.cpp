@@ -9,8 +9,6 @@
 #include "app/window.h"
 
 #include <SDL.h>
-
-#include "app/sdl_library.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +35,7 @@
 #include "app/png.h"
 #include "app/programhost.h"
 #include "app/report.h"
+#include "app/sdl_library.h"
 #include "app/worker.h"
 #include "exec/run.h"
 
