@@ -1,11 +1,8 @@
 // png.h: writing the canvas to a PNG file, and reading one back.
 //
-// Writing never destroys what the target held: the picture goes to a
-// temporary file in the target's directory and replaces the target only once
-// it is complete, so a full disk or any other failure leaves the old file as
-// it was. A target that exists and is not a regular file (a directory, a
-// device, a pipe) is refused, and so is the file the caller names as one to
-// keep (the script being run), under whatever name it is given.
+// The file is written by the rules every picture follows (filetarget.h): it
+// replaces the target only once complete, and the script being run and
+// targets that are not regular files are refused.
 #pragma once
 
 #include <cstdint>
@@ -14,12 +11,13 @@
 #include <vector>
 
 #include "app/canvas.h"
+#include "app/filetarget.h"
 
-// Why `path` may not be replaced by a picture, or nothing when it may: it
-// exists and is not a regular file, or it is the file `keep` (compared by
-// identity, so another name or a link to it counts). An empty `keep` protects
-// nothing.
-std::optional<std::string> PngTargetRefusal(const std::string& path, const std::string& keep);
+// Why `path` may not be replaced by the PNG (PictureTargetRefusal).
+inline std::optional<std::string> PngTargetRefusal(const std::string& path,
+                                                   const std::string& keep) {
+    return PictureTargetRefusal(path, keep);
+}
 
 // Writes `image` as an 8-bit RGB PNG. Returns why it failed (the system's
 // reason, or the refusal above), or nothing once the file is in place. Never
