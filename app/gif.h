@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas.h"
+#include "model/canvas.h"
 #include "app/filetarget.h"
 
 struct GifFileType;

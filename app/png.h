@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas.h"
 #include "app/filetarget.h"
+#include "model/canvas.h"
 
 // Why `path` may not be replaced by the PNG (PictureTargetRefusal).
 inline std::optional<std::string> PngTargetRefusal(const std::string& path,
