@@ -18,7 +18,6 @@ constexpr double kPi = 3.14159265358979;
 // One unit of the step size is 1/64 pixel.
 constexpr double kStepUnit = 0.015625;
 
-constexpr int32_t kMarkerRadius = 10;
 constexpr double kHeadingLineLength = 10.0;
 
 }  // namespace
@@ -175,7 +174,7 @@ CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
     // Everything drawn lies within the marker's radius of the turtle, so a
     // turtle far outside the canvas can be drawn from a nearer point with the
     // same visible result; this keeps the coordinates below small.
-    constexpr int32_t kMargin = 4 * kMarkerRadius;
+    constexpr int32_t kMargin = 4 * kTurtleMarkerRadius;
     m_drawX = std::clamp(step.px, -kMargin, m_trail.Width() + kMargin);
     m_drawY = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
     m_hasStepped = true;
@@ -184,17 +183,23 @@ CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
     return step;
 }
 
-void CTurtleCanvas::ComposeFrame() {
-    if (!m_hasStepped) return;
+CTurtleCanvas::CMarker CTurtleCanvas::Marker() const {
+    if (!m_hasStepped) return {};
     const int32_t px = m_drawX, py = m_drawY;
-    m_frame.CopyFrom(m_trail);
-    m_frame.Ellipse(px - kMarkerRadius, py - kMarkerRadius, px + kMarkerRadius,
-                    py + kMarkerRadius);
     // The offsets are at most 10 unless the heading is NaN; then they are the
     // integer conversion's INT32_MIN, and the sum wraps as it always has.
     const int32_t hx = WrapInt32(static_cast<int64_t>(px) +
                                  TruncateToInt32(kHeadingLineLength * std::cos(m_pose.heading)));
     const int32_t hy = WrapInt32(static_cast<int64_t>(py) -
                                  TruncateToInt32(kHeadingLineLength * std::sin(m_pose.heading)));
-    m_frame.Line(px, py, hx, hy);
+    return CMarker{true, px, py, hx, hy};
+}
+
+void CTurtleCanvas::ComposeFrame() {
+    const CMarker marker = Marker();
+    if (!marker.shown) return;
+    m_frame.CopyFrom(m_trail);
+    m_frame.Ellipse(marker.x - kTurtleMarkerRadius, marker.y - kTurtleMarkerRadius,
+                    marker.x + kTurtleMarkerRadius, marker.y + kTurtleMarkerRadius);
+    m_frame.Line(marker.x, marker.y, marker.headX, marker.headY);
 }

@@ -16,6 +16,8 @@
 inline constexpr int32_t kCanvasWidth = 692;
 inline constexpr int32_t kCanvasHeight = 479;
 
+inline constexpr int32_t kTurtleMarkerRadius = 10;
+
 inline constexpr uint32_t kColourWhite = 0xFFFFFF;
 inline constexpr uint32_t kColourBlack = 0x000000;
 
@@ -92,6 +94,15 @@ public:
     // once, at the end.
     CTurtleStep Advance(const CTurtleSnapshot::Values& values);
     void ComposeFrame();  // at the last step's position; nothing before a step
+
+    // Where the frame draws the turtle: the marker, a circle of
+    // kTurtleMarkerRadius around (x, y), and the heading line from there
+    // towards (headX, headY). Pictures in other forms (SVG) draw the same.
+    struct CMarker {
+        bool shown = false;  // not before the first step
+        int32_t x = 0, y = 0, headX = 0, headY = 0;
+    };
+    CMarker Marker() const;
 
     const CTurtlePose& Pose() const { return m_pose; }
     const CPixelBuffer& Trail() const { return m_trail; }
