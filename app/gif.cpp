@@ -77,35 +77,43 @@ std::optional<std::string> CGifRecorder::Open(const std::string& path, const std
     return std::nullopt;
 }
 
-void CGifRecorder::AfterSteps(int64_t before, int64_t after, CTurtleCanvas& canvas) {
+void CGifRecorder::AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken,
+                              CTurtleCanvas& canvas) {
     if (!m_gif || after <= before) return;
+    if (taken && taken->pen != 0) m_dotRows.Add(int64_t{taken->py} - 1, int64_t{taken->py} + 1);
     // The first multiple of N after `before`: the picture there is the
     // picture now, and any later multiple up to `after` shows the same.
     const int64_t frameStep = (before / m_every + 1) * m_every;
     if (frameStep > after) return;
+    const CTurtleCanvas::CMarker marker = canvas.Marker();
+    CRowSpan rows = m_dotRows;
+    rows.Add(m_shownMarker.Rows());
+    rows.Add(marker.Rows());
     canvas.ComposeFrame();
-    Record(canvas.Frame(), frameStep);
+    Record(canvas.Frame(), frameStep, rows);
+    m_shownMarker = marker;
+    m_dotRows = {};
 }
 
-void CGifRecorder::Record(const CPixelBuffer& frame, int64_t step) {
+void CGifRecorder::Record(const CPixelBuffer& frame, int64_t step, const CRowSpan& rows) {
     // A picture is decided by the step count, so a second frame at the same
     // step shows nothing new.
     if (step <= m_pendingStep || frame.Width() != m_shown.Width() ||
         frame.Height() != m_shown.Height())
         return;
-    const CRect rect = ChangedRect(frame);
+    const CRect rect = ChangedRect(frame, rows);
     if (rect.width == 0) return;  // the pending frame lasts longer
     WritePending(step - m_pendingStep);
     TakePending(frame, rect, step);
 }
 
-// The smallest rectangle holding every pixel where `frame` differs from the
-// picture shown. Rows are compared whole first: mostly only the marker's
-// few rows differ.
-CGifRecorder::CRect CGifRecorder::ChangedRect(const CPixelBuffer& frame) const {
+// The smallest rectangle holding every pixel of `rows` where `frame` differs
+// from the picture shown. Rows are compared whole first: mostly only a few
+// of the marker's rows differ.
+CGifRecorder::CRect CGifRecorder::ChangedRect(const CPixelBuffer& frame, const CRowSpan& rows) const {
     const int32_t width = frame.Width();
     int32_t top = -1, bottom = -1, left = width, right = -1;
-    for (int32_t y = 0; y < frame.Height(); ++y) {
+    for (int32_t y = rows.TopIn(frame.Height()); y < rows.BottomIn(frame.Height()); ++y) {
         const uint32_t* now = frame.Data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         const uint32_t* was = m_shown.Data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         if (std::memcmp(now, was, static_cast<size_t>(width) * sizeof(uint32_t)) == 0) continue;
@@ -175,7 +183,9 @@ void CGifRecorder::WriteFrame(const CRect& rect, const uint8_t* indices, int32_t
 
 std::optional<std::string> CGifRecorder::Finish(const CPixelBuffer& last, int64_t steps) {
     if (!m_gif) return m_failure ? m_failure : std::optional<std::string>("the file is not open");
-    Record(last, steps);
+    // The last picture may come from elsewhere than the canvas the steps
+    // drew (the window keeps the one at a script error): compared whole.
+    Record(last, steps, CRowSpan{0, last.Height()});
     WritePending(std::max<int64_t>(steps - m_pendingStep, 0) + kGifFinalHold);
     int error = 0;
     if (EGifCloseFile(m_gif, &error) != GIF_OK && !m_failure) Fail(GifErrorString(error));

@@ -22,12 +22,9 @@
 
 #include "model/canvas.h"
 #include "app/filetarget.h"
+#include "exec/cmdline.h"
 
 struct GifFileType;
-
-// The default of --gif-every, and the largest value: a frame every 10 s.
-inline constexpr int32_t kDefaultGifEvery = 2;
-inline constexpr int32_t kMaxGifEvery = 1000;
 
 // How long the last frame stays before the animation starts again, in
 // centiseconds.
@@ -49,10 +46,10 @@ public:
     bool IsOpen() const { return m_gif != nullptr; }
 
     // After the turtle went from `before` to `after` steps: takes the frame
-    // when a multiple of N lies in (before, after]. All steps in between must
-    // have left the picture as it is now, as steps counted without being
-    // taken do.
-    void AfterSteps(int64_t before, int64_t after, CTurtleCanvas& canvas);
+    // when a multiple of N lies in (before, after]. `taken`: the step the
+    // canvas took, when it took one; otherwise the steps must have left the
+    // picture as it was, as steps counted without being taken do.
+    void AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken, CTurtleCanvas& canvas);
 
     // Ends the animation with `last`, the picture after `steps` steps, and
     // puts the file in place. Nothing once it is there, else the reason.
@@ -63,8 +60,8 @@ private:
         int32_t left = 0, top = 0, width = 0, height = 0;
     };
 
-    void Record(const CPixelBuffer& frame, int64_t step);
-    CRect ChangedRect(const CPixelBuffer& frame) const;
+    void Record(const CPixelBuffer& frame, int64_t step, const CRowSpan& rows);
+    CRect ChangedRect(const CPixelBuffer& frame, const CRowSpan& rows) const;
     void TakePending(const CPixelBuffer& frame, const CRect& rect, int64_t step);
     void WritePending(int64_t delay);
     void WriteFrame(const CRect& rect, const uint8_t* indices, int32_t delay);
@@ -75,8 +72,12 @@ private:
     GifFileType* m_gif = nullptr;
     CReplacingFile m_file;
     std::optional<std::string> m_failure;
-    // The picture as the frames written or pending show it.
+    // The picture as the frames written or pending show it, where it shows
+    // the marker, and the rows where the canvas has drawn dots since: only
+    // these rows can differ in the next frame.
     CPixelBuffer m_shown{0, 0};
+    CTurtleCanvas::CMarker m_shownMarker;
+    CRowSpan m_dotRows;
     // The last frame taken, written once its time is known.
     CRect m_pendingRect;
     std::vector<uint8_t> m_pendingIndices;

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/png.h"
+#include "app/recorders.h"
 #include "app/report.h"
 #include "app/worker.h"
 #include "exec/run.h"
@@ -48,6 +49,7 @@ void CHeadlessHost::TakeSteps(int64_t count) {
         const int64_t still = m_stepLimit >= 0 ? std::min(count, m_stepLimit - m_steps) : count;
         m_steps += still;
         count -= still;
+        if (m_observer) m_observer->AfterSteps(m_steps - still, m_steps, nullptr, m_canvas);
     }
 }
 
@@ -59,14 +61,18 @@ const CPixelBuffer& CHeadlessHost::Frame() {
 void CHeadlessHost::TakeStep() {
     // The same reads as the window's repaint: the published turtle values.
     // Only the last frame is ever looked at, so it is composed on demand.
-    m_canvas.Advance(m_turtle.Read());
+    const CTurtleStep step = m_canvas.Advance(m_turtle.Read());
     ++m_steps;
+    if (m_observer) m_observer->AfterSteps(m_steps - 1, m_steps, &step, m_canvas);
 }
 
 int RunHeadless(const CCommandLine& options) {
     CScriptRun run;
     CHeadlessHost host(run.Turtle(), options.HasTicks() ? options.m_ticks : -1);
     run.SetHost(host);
+    CPictureRecorders recorders;
+    if (!recorders.Start(options)) return 1;
+    host.SetStepObserver(&recorders);
     // Joysticks work without a window; without a joystick subsystem the
     // script's queries answer "no driver". The script runs on this thread,
     // so the subsystem can start at its first query: a script that never
@@ -90,12 +96,13 @@ int RunHeadless(const CCommandLine& options) {
         WriteScriptErrorToStderr(*error);
         // The picture shows the frame as it stood at the error.
         if (!options.m_pngPath.empty()) SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
+        recorders.Finish(host.Frame(), host.Canvas().Marker(), host.Steps());
         return kExitScriptError;
     }
 
     host.TakeRemainingSteps();
-    if (!options.m_pngPath.empty() &&
-        !SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath))
-        return 1;
-    return 0;
+    bool written = options.m_pngPath.empty() ||
+                   SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
+    written = recorders.Finish(host.Frame(), host.Canvas().Marker(), host.Steps()) && written;
+    return written ? 0 : 1;
 }

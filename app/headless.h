@@ -18,6 +18,7 @@
 #include "model/canvas.h"
 #include "exec/cmdline.h"
 #include "app/programhost.h"
+#include "exec/stepobserver.h"
 #include "model/turtle.h"
 
 // Thrown out of Wait when the run has taken all the steps it was allowed; it
@@ -51,6 +52,8 @@ public:
     const CTurtleCanvas& Canvas() const { return m_canvas; }
     // The frame the window would show after the last step.
     const CPixelBuffer& Frame();
+    // Told of every step, under whatever lock the steps take; null: nobody.
+    void SetStepObserver(CStepObserver* observer) { m_observer = observer; }
 
 protected:
     // One turtle step from the published turtle values. The window's paced
@@ -67,6 +70,7 @@ private:
     int64_t m_clockMs = 0;
     int64_t m_steps = 0;
     CTurtleCanvas m_canvas;
+    CStepObserver* m_observer = nullptr;
 };
 
 // Runs the script of the command line and returns the program's exit code

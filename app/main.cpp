@@ -36,10 +36,14 @@ int Run(int argc, char** argv) {
 
     // A picture that could never be saved is refused before the run, not
     // after the user has watched all of it.
-    if (!options.m_pngPath.empty()) {
-        if (std::optional<std::string> why =
-                PngTargetRefusal(options.m_pngPath, options.m_sourcePath)) {
-            std::fprintf(stderr, "%s\n", PngFailureText(options.m_pngPath, *why).c_str());
+    const struct {
+        const char* kind;
+        const std::string& path;
+    } pictures[] = {{"PNG", options.m_pngPath}, {"GIF", options.m_gifPath}, {"SVG", options.m_svgPath}};
+    for (const auto& picture : pictures) {
+        if (picture.path.empty()) continue;
+        if (std::optional<std::string> why = PictureTargetRefusal(picture.path, options.m_sourcePath)) {
+            std::fprintf(stderr, "%s\n", PictureFailureText(picture.kind, picture.path, *why).c_str());
             return 1;
         }
     }

@@ -26,6 +26,11 @@ enum class ECommandAction {
     Error,    // print m_error to stderr, exit 2
 };
 
+// --gif-every: the default, a frame every 20 ms as the window shows them, and
+// the largest, a frame every 10 s.
+inline constexpr int32_t kDefaultGifEvery = 2;
+inline constexpr int32_t kMaxGifEvery = 1000;
+
 struct CCommandLine {
     ECommandAction m_action = ECommandAction::Run;
     std::string m_error;  // one line, without line feed, for ECommandAction::Error
@@ -34,6 +39,9 @@ struct CCommandLine {
     int64_t m_ticks = -1;  // --ticks N; -1 when not given
     int32_t m_speed = -1;  // --speed: 1 to kMaxSpeed, or kFullSpeed; -1 when not given
     std::string m_pngPath;  // --png FILE; empty when not given
+    std::string m_gifPath;  // --gif FILE; empty when not given
+    int32_t m_gifEvery = kDefaultGifEvery;  // --gif-every N
+    std::string m_svgPath;  // --svg FILE; empty when not given
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
     bool m_check = false;   // --check: look the scripts over, run nothing
     bool m_strict = false;  // --strict: with --check, warnings fail too

@@ -77,6 +77,13 @@ std::optional<std::string> StoreSpeed(CCommandLine& line, std::optional<std::str
     return std::nullopt;
 }
 
+std::optional<std::string> StoreGifEvery(CCommandLine& line, std::optional<std::string_view> value) {
+    const std::optional<int64_t> every = value ? ParseCount(*value, kMaxGifEvery) : std::nullopt;
+    if (!every) return "needs a whole number from 1 to 1000, not " + Quoted(value);
+    line.m_gifEvery = static_cast<int32_t>(*every);
+    return std::nullopt;
+}
+
 std::optional<std::string> StoreEncoding(CCommandLine& line, std::optional<std::string_view> value) {
     constexpr std::string_view kNeeds = "needs auto, cp932 or utf-8";
     if (!value) return std::string(kNeeds);
@@ -109,6 +116,22 @@ const std::array kOptions = {
                .usage = "--png FILE",
                .help = "on exit, write the last frame to FILE as a PNG image (after a\n"
                        "script error: the frame as it stood at the error)"},
+    // The animation is of the run's steps on the virtual clock, so that the
+    // window and a headless run make the same file.
+    COptionRow{.name = "--gif", .value = Required, .store = StoreFileName<&CCommandLine::m_gifPath>,
+               .usage = "--gif FILE",
+               .help = "with --headless or --speed: write the run to FILE as an\n"
+                       "animated GIF that plays at the window's speed, the last frame\n"
+                       "held for 2 s (after a script error: up to the error)",
+               .needsOneOf = "--headless --speed"},
+    COptionRow{.name = "--gif-every", .value = Required, .store = StoreGifEvery, .usage = "--gif-every N",
+               .help = "with --gif: a frame every N turtle steps (1 to 1000, default 2)",
+               .needsOneOf = "--gif"},
+    COptionRow{.name = "--svg", .value = Required, .store = StoreFileName<&CCommandLine::m_svgPath>,
+               .usage = "--svg FILE",
+               .help = "with --headless or --speed: on exit, write the drawing to FILE\n"
+                       "as an SVG picture (after a script error: as it stood then)",
+               .needsOneOf = "--headless --speed"},
     COptionRow{.name = "--encoding", .value = Required, .store = StoreEncoding, .usage = "--encoding E",
                .help = "how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
                        "auto takes UTF-8 when the file starts with a byte-order\n"
@@ -121,7 +144,7 @@ const std::array kOptions = {
                .help = "run nothing: read every word after the options as a script,\n"
                        "and list its errors and likely mistakes, one line each\n"
                        "(FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)",
-               .refuses = "--headless --ticks --speed --png",
+               .refuses = "--headless --ticks --speed --png --gif --svg",
                .refusal = "runs nothing and does not go with"},
     COptionRow{.name = "--strict", .value = None, .store = StoreFlag<&CCommandLine::m_strict>,
                .usage = "--strict", .help = "with --check: warnings fail the check too",

@@ -159,6 +159,18 @@ void CPixelBuffer::CopyFrom(const CPixelBuffer& other) {
     std::copy(other.m_pixels.begin(), other.m_pixels.end(), m_pixels.begin());
 }
 
+void CPixelBuffer::CopyRowsFrom(const CPixelBuffer& other, int32_t top, int32_t bottom) {
+    assert(other.m_width == m_width && other.m_height == m_height);
+    top = std::max(top, 0);
+    bottom = std::min(bottom, m_height);
+    if (top >= bottom) return;
+    const size_t from = static_cast<size_t>(top) * static_cast<size_t>(m_width);
+    const size_t to = static_cast<size_t>(bottom) * static_cast<size_t>(m_width);
+    std::copy(other.m_pixels.begin() + static_cast<ptrdiff_t>(from),
+              other.m_pixels.begin() + static_cast<ptrdiff_t>(to),
+              m_pixels.begin() + static_cast<ptrdiff_t>(from));
+}
+
 CTurtleCanvas::CTurtleCanvas(int32_t width, int32_t height)
     : m_pose(StartingPose(width, height)), m_trail(width, height), m_frame(width, height) {}
 
@@ -179,7 +191,10 @@ CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
     m_drawY = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
     m_hasStepped = true;
 
-    if (step.pen != 0) m_trail.Ellipse(m_drawX - 1, m_drawY - 1, m_drawX + 1, m_drawY + 1);
+    if (step.pen != 0) {
+        m_trail.Ellipse(m_drawX - 1, m_drawY - 1, m_drawX + 1, m_drawY + 1);
+        m_newDotRows.Add(m_drawY - 1, m_drawY + 1);
+    }
     return step;
 }
 
@@ -195,10 +210,23 @@ CTurtleCanvas::CMarker CTurtleCanvas::Marker() const {
     return CMarker{true, px, py, hx, hy};
 }
 
+CRowSpan CTurtleCanvas::CMarker::Rows() const {
+    CRowSpan rows;
+    if (!shown) return rows;
+    rows.Add(int64_t{y} - kTurtleMarkerRadius, int64_t{y} + kTurtleMarkerRadius);
+    rows.Add(std::min(y, headY), int64_t{std::max(y, headY)} + 1);
+    return rows;
+}
+
 void CTurtleCanvas::ComposeFrame() {
     const CMarker marker = Marker();
     if (!marker.shown) return;
-    m_frame.CopyFrom(m_trail);
+    CRowSpan rows = m_shownMarkerRows;
+    rows.Add(m_newDotRows);
+    m_shownMarkerRows = marker.Rows();
+    rows.Add(m_shownMarkerRows);
+    m_newDotRows = {};
+    m_frame.CopyRowsFrom(m_trail, rows.TopIn(m_frame.Height()), rows.BottomIn(m_frame.Height()));
     m_frame.Ellipse(marker.x - kTurtleMarkerRadius, marker.y - kTurtleMarkerRadius,
                     marker.x + kTurtleMarkerRadius, marker.y + kTurtleMarkerRadius);
     m_frame.Line(marker.x, marker.y, marker.headX, marker.headY);

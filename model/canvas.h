@@ -68,8 +68,10 @@ public:
     // before it enters: keep the start point near the buffer.
     void Line(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 
-    // Copies all of `other`, which must have the same size.
+    // Copies all of `other`, which must have the same size; or only its rows
+    // from `top` up to `bottom`, clipped to the buffer.
     void CopyFrom(const CPixelBuffer& other);
+    void CopyRowsFrom(const CPixelBuffer& other, int32_t top, int32_t bottom);
 
     bool operator==(const CPixelBuffer& other) const = default;
 
@@ -77,6 +79,30 @@ private:
     int32_t m_width;
     int32_t m_height;
     std::vector<uint32_t> m_pixels;
+};
+
+// A band of pixel rows [top, bottom), grown to hold others; empty at first.
+struct CRowSpan {
+    int64_t top = 0;
+    int64_t bottom = 0;
+
+    bool Empty() const { return top >= bottom; }
+    void Add(int64_t from, int64_t to) {
+        if (from >= to) return;
+        if (Empty()) {
+            top = from;
+            bottom = to;
+            return;
+        }
+        top = from < top ? from : top;
+        bottom = to > bottom ? to : bottom;
+    }
+    void Add(const CRowSpan& other) { Add(other.top, other.bottom); }
+    // The rows within a buffer of `height` rows.
+    int32_t TopIn(int32_t height) const { return static_cast<int32_t>(top < 0 ? 0 : top > height ? height : top); }
+    int32_t BottomIn(int32_t height) const {
+        return static_cast<int32_t>(bottom < 0 ? 0 : bottom > height ? height : bottom);
+    }
 };
 
 // The turtle with its two off-screen canvases: the trail, white at the start
@@ -101,6 +127,7 @@ public:
     struct CMarker {
         bool shown = false;  // not before the first step
         int32_t x = 0, y = 0, headX = 0, headY = 0;
+        CRowSpan Rows() const;  // every row the marker and line may touch
     };
     CMarker Marker() const;
 
@@ -115,4 +142,9 @@ private:
     bool m_hasStepped = false;
     int32_t m_drawX = 0;  // the last step's pixel position, brought near the canvas
     int32_t m_drawY = 0;
+    // The frame differs from the trail only under the marker it shows and in
+    // the rows the trail has gained dots in since: composing copies only
+    // those rows, which keeps a frame for every step cheap.
+    CRowSpan m_shownMarkerRows;
+    CRowSpan m_newDotRows;
 };

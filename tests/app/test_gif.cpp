@@ -36,13 +36,13 @@ std::map<int64_t, CPixelBuffer> Record(CGifRecorder& gif, const std::vector<CLeg
     steps = 0;
     for (const CLeg& leg : legs) {
         if (leg.still) {
-            gif.AfterSteps(steps, steps + leg.steps, canvas);
+            gif.AfterSteps(steps, steps + leg.steps, nullptr, canvas);
             steps += leg.steps;
             continue;
         }
         for (int64_t i = 0; i < leg.steps; ++i) {
-            canvas.Advance(leg.values);
-            gif.AfterSteps(steps, steps + 1, canvas);
+            const CTurtleStep step = canvas.Advance(leg.values);
+            gif.AfterSteps(steps, steps + 1, &step, canvas);
             ++steps;
             canvas.ComposeFrame();
             frames.insert_or_assign(steps, canvas.Frame());
@@ -105,8 +105,8 @@ TEST(GifRecorder, FramesHoldOnlyWhatChanged) {
     ASSERT_EQ(gif.Open(dir.File("a.gif"), "", kCanvasWidth, kCanvasHeight), std::nullopt);
     CTurtleCanvas canvas;
     for (int64_t step = 0; step < 400; ++step) {
-        canvas.Advance({1, 64, 1});
-        gif.AfterSteps(step, step + 1, canvas);
+        const CTurtleStep taken = canvas.Advance({1, 64, 1});
+        gif.AfterSteps(step, step + 1, &taken, canvas);
     }
     canvas.ComposeFrame();
     ASSERT_EQ(gif.Finish(canvas.Frame(), 400), std::nullopt);
@@ -131,8 +131,8 @@ TEST(GifRecorder, RefusedTargetsAreLeftAloneAndAnUnfinishedFileLeavesNothing) {
         CGifRecorder gif;
         ASSERT_EQ(gif.Open(dir.File("a.gif"), "", kWidth, kHeight), std::nullopt);
         CTurtleCanvas canvas(kWidth, kHeight);
-        canvas.Advance({1, 64, 0});
-        gif.AfterSteps(0, 2, canvas);
+        const CTurtleStep taken = canvas.Advance({1, 64, 0});
+        gif.AfterSteps(0, 2, &taken, canvas);
     }  // never finished
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
