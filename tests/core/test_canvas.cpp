@@ -345,3 +345,34 @@ TEST(TurtleCanvas, NotANumberNeitherCrashesNorHangs) {
 }
 
 }  // namespace
+
+// Composing copies only the rows that can have changed; however seldom or
+// often it is asked for, the frame must be the trail with the marker drawn
+// fresh over it. The legs go off the canvas, turn the heading to NaN, and
+// come back.
+TEST(TurtleCanvas, ComposingOnlyChangedRowsGivesTheWholeFrame) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        CTurtleSnapshot::Values values;
+        int steps;
+        int composeEvery;
+    } legs[] = {
+        {Steer(1, 64, 4), 90, 1},   {Steer(1, 64, 0), 400, 7},  {Steer(0, -64, 3), 200, 13},
+        {Steer(1, 64, -2), 150, 1}, {Steer(1, 64, nan), 3, 1},  {Steer(1, 64, 0), 20, 5},
+    };
+    CTurtleCanvas canvas(200, 120);
+    for (const auto& leg : legs) {
+        for (int i = 1; i <= leg.steps; ++i) {
+            canvas.Advance(leg.values);
+            if (i % leg.composeEvery != 0) continue;
+            canvas.ComposeFrame();
+            CPixelBuffer expected(200, 120);
+            expected.CopyFrom(canvas.Trail());
+            const CTurtleCanvas::CMarker m = canvas.Marker();
+            expected.Ellipse(m.x - kTurtleMarkerRadius, m.y - kTurtleMarkerRadius,
+                             m.x + kTurtleMarkerRadius, m.y + kTurtleMarkerRadius);
+            expected.Line(m.x, m.y, m.headX, m.headY);
+            ASSERT_TRUE(canvas.Frame() == expected) << "step " << i;
+        }
+    }
+}
