@@ -74,14 +74,13 @@ private:
 // the process ends.
 CSdlJoysticks& SdlJoysticks();
 
-// A script host whose joystick queries go to a CSdlJoysticks; the window and
-// headless hosts derive from it and add output and waiting.
-class CSdlJoystickHost : public CScriptHost {
+// The joystick part of a script host, answered by a CSdlJoysticks.
+class CSdlJoystickSource final : public CJoystickSource {
 public:
-    explicit CSdlJoystickHost(CSdlJoysticks& joysticks = SdlJoysticks()) : m_joysticks(joysticks) {}
+    explicit CSdlJoystickSource(CSdlJoysticks& joysticks = SdlJoysticks()) : m_joysticks(joysticks) {}
 
     // Opens the joysticks at the script's first query instead of before the
-    // run; only for a host whose script runs on the main thread.
+    // run; only for a run whose script runs on the main thread.
     void OpenOnFirstQuery() { m_openOnFirstQuery = true; }
 
     uint32_t JoyGetNumDevs() override {
