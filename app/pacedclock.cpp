@@ -74,3 +74,8 @@ std::optional<CPacedClock::CClock::time_point> CPacedClock::NextDue() const {
     if (m_scriptDrives || !m_pacer) return std::nullopt;
     return m_pacer->NextDue();
 }
+
+void CPacedClock::WithClock(const std::function<void(CVirtualClock&)>& use) {
+    std::lock_guard lock(m_mutex);
+    use(m_clock);
+}

@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
     bool TakeStepsDue(CClock::time_point now);
     // When TakeStepsDue next has a step to take; empty when never.
     std::optional<CClock::time_point> NextDue() const;
+
+    // Either thread: calls `use` with the virtual clock under the lock.
+    void WithClock(const std::function<void(CVirtualClock&)>& use);
 
 private:
     void WaitForStepTime();

@@ -28,6 +28,7 @@
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
 #include "app/png.h"
+#include "app/recorders.h"
 #include "app/report.h"
 #include "app/sdl_library.h"
 #include "app/tickstats.h"
@@ -68,6 +69,10 @@ public:
     // be started.
     bool StartScript();
 
+    // Starts the pictures recorded as the turtle goes (--gif, --svg); false
+    // after a one-line error when one cannot be started.
+    bool StartRecorders() { return m_recorders.Start(m_options); }
+
     // Runs until the user closes the window, then ends the process.
     [[noreturn]] void RunUntilClosed();
 
@@ -92,6 +97,9 @@ private:
     void WaitForEvents(CClock::time_point now);
     bool HandleEvent(const SDL_Event& event);  // false: the window closes
     [[noreturn]] void EndProgram();
+    // Writes the recorded pictures as the run stands, once; false when one
+    // could not be written.
+    bool EndRecorders();
 
     CCommandLine m_options;
     bool m_wantStats;
@@ -107,6 +115,9 @@ private:
 
     EScriptState m_state = EScriptState::Running;  // as the title shows it
     std::optional<CPixelBuffer> m_errorFrame;      // the frame when the error came
+    // Fed by the clock's steps, on whichever thread takes them, under the
+    // clock's lock; ended under it too.
+    CPictureRecorders m_recorders;
 
     // Between the script thread's error report and the end of the program:
     // whichever comes first decides, so that a reported error always ends
@@ -214,6 +225,7 @@ bool CTurtleWindow::StartScript() {
     if (m_wantStats) m_stats.emplace(start);
 
     m_run->SetHost(m_clock->Host());
+    if (m_recorders.Any()) m_clock->WithSteps([this](CVirtualClock& steps) { steps.SetStepObserver(&m_recorders); });
     PrepareMessageBoxes();
 
     m_worker = new CWorkerThread;
@@ -287,6 +299,9 @@ void CTurtleWindow::WatchScript(CClock::time_point now) {
     // The turtle has not moved since the error was reported, as far as this
     // thread is concerned: this is the frame the error left.
     if (state == EScriptState::Failed) m_errorFrame = m_clock->Frame();
+    // The recorded pictures end there too; but a script that could not be
+    // read made no run to show.
+    if (state == EScriptState::Failed) EndRecorders();
     if (state == EScriptState::Failed || m_worker->Finished()) m_clock->ScriptStopped(now);
     m_state = state;
     ShowTitle(state);
@@ -360,6 +375,15 @@ void CTurtleWindow::Present(const CPixelBuffer& frame) {
     Sdl().UpdateWindowSurface(m_window);
 }
 
+bool CTurtleWindow::EndRecorders() {
+    bool written = true;
+    m_clock->WithSteps([&](CVirtualClock& steps) {
+        if (m_scriptUnread.load()) m_recorders.Abandon();
+        else written = m_recorders.Finish(steps.Frame(), steps.Canvas().Marker(), steps.Steps());
+    });
+    return written;
+}
+
 void CTurtleWindow::EndProgram() {
     bool failed = false;
     {
@@ -376,6 +400,7 @@ void CTurtleWindow::EndProgram() {
         const CPixelBuffer& frame = failed && m_errorFrame ? *m_errorFrame : m_clock->Frame();
         if (!SaveFramePng(m_options.m_pngPath, frame, m_options.m_sourcePath)) exitCode = 1;
     }
+    if (!EndRecorders()) exitCode = 1;
     EndProcess(exitCode);
 }
 
@@ -384,6 +409,7 @@ void CTurtleWindow::EndProgram() {
 int RunWindow(const CCommandLine& options) {
     // Lives as long as the process: the process ends inside RunUntilClosed.
     static CTurtleWindow window(options);
+    if (!window.StartRecorders()) return 1;
     if (!window.Open()) return kExitNoWindow;
     if (!window.StartScript()) {
         std::fputs("quillpath: cannot start the script thread\n", stderr);

@@ -41,6 +41,7 @@ public:
     const CPixelBuffer& Frame() override { return m_steps.Frame(); }
     bool LimitReached() override { return false; }
     void ScriptStopped(CClock::time_point) override {}
+    void WithSteps(const std::function<void(CVirtualClock&)>& use) override { use(m_steps); }
 
 private:
     CVirtualClock m_steps;
@@ -82,6 +83,7 @@ public:
     const CPixelBuffer& Frame() override { return m_clock.ComposeFrame(); }
     bool LimitReached() override { return m_clock.LimitReachedSoFar(); }
     void ScriptStopped(CClock::time_point now) override { m_clock.GoOnAlone(now); }
+    void WithSteps(const std::function<void(CVirtualClock&)>& use) override { m_clock.WithClock(use); }
 
 private:
     CPacedClock m_clock;

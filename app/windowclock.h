@@ -10,8 +10,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "exec/clock.h"
 #include "exec/cmdline.h"
 #include "exec/host.h"
 #include "model/canvas.h"
@@ -39,6 +41,10 @@ public:
     virtual bool LimitReached() = 0;
     // The script thread has stopped for good: the turtle goes on without it.
     virtual void ScriptStopped(CClock::time_point now) = 0;
+    // Calls `use` with the clock that keeps the steps and the canvas, under
+    // the lock the steps are taken with: to follow the steps (SetStepObserver)
+    // and to read the run as it stands.
+    virtual void WithSteps(const std::function<void(CVirtualClock&)>& use) = 0;
 };
 
 // The clock the command line asks for, starting at `start`; `refresh`: how

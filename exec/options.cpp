@@ -129,9 +129,8 @@ const std::array kOptions = {
                .needsOneOf = "--gif"},
     COptionRow{.name = "--svg", .value = Required, .store = StoreFileName<&CCommandLine::m_svgPath>,
                .usage = "--svg FILE",
-               .help = "with --headless or --speed: on exit, write the drawing to FILE\n"
-                       "as an SVG picture (after a script error: as it stood then)",
-               .needsOneOf = "--headless --speed"},
+               .help = "on exit, write the drawing to FILE as an SVG picture (after a\n"
+                       "script error: as it stood at the error)"},
     COptionRow{.name = "--encoding", .value = Required, .store = StoreEncoding, .usage = "--encoding E",
                .help = "how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
                        "auto takes UTF-8 when the file starts with a byte-order\n"

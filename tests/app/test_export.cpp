@@ -1,0 +1,278 @@
+// test_export.cpp: --gif, --gif-every and --svg end to end. The animation is
+// decoded with giflib and each frame checked against the PNG of a headless
+// run stopped at that frame's step; the SVG is checked as XML and drawn back
+// into pixels, which must be the PNG's.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/png.h"
+#include "exec/cmdline.h"
+#include "tests/app/e2e_support.h"
+#include "tests/app/gif_reader.h"
+
+namespace {
+
+// Curves with the pen down, a stretch with it up, a stand, a turn on the
+// spot: 180 steps in all.
+constexpr const char* kDrawing = R"qp(@main() {
+  penDown();
+  setStepSize(80);
+  addAngle(4);
+  wait(600);
+  penUp();
+  addAngle(0);
+  wait(300);
+  setStepSize(0);
+  wait(400);
+  addAngle(-7);
+  penDown();
+  wait(100);
+  setStepSize(-64);
+  addAngle(2);
+  wait(400);
+}
+)qp";
+constexpr int64_t kDrawingSteps = 180;
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t EntriesIn(const std::string& dir) {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+// The PNG of the headless run of `script` stopped after `ticks` steps.
+std::optional<CPixelBuffer> PictureAfter(const CTempDir& dir, int64_t ticks) {
+    const CProcessResult run = RunQuillpath(
+        {"--headless", "--ticks", std::to_string(ticks), "--png", "at.png", "s.txt"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ReadPng(dir.File("at.png"));
+}
+
+TEST(GifExport, EachFrameIsTheHeadlessPictureAtItsStepAndTheLastIsHeld) {
+    for (const std::string every : {"2", "5"}) {
+        SCOPED_TRACE(every);
+        CTempDir dir;
+        dir.Write("s.txt", kDrawing);
+        const CProcessResult run = RunQuillpath(
+            {"--headless", "--gif-every", every, "--gif", "a.gif", "--png", "a.png", "s.txt"}, dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+
+        // A few frames near the start, some after the stand, and the last.
+        const std::set<int64_t> checked = {0, 10, 20, 30, 110, 150, 160, 170};
+        const auto gif =
+            ReadGif(dir.File("a.gif"), [&](int64_t start) { return checked.count(start) > 0; });
+        ASSERT_TRUE(gif);
+        EXPECT_EQ(gif->width, kCanvasWidth);
+        EXPECT_EQ(gif->height, kCanvasHeight);
+        EXPECT_TRUE(gif->loopsForever);
+        EXPECT_EQ(gif->palette, (std::vector<uint32_t>{kColourWhite, kColourBlack}));
+        int64_t total = 0;
+        for (int32_t delay : gif->delays) total += delay;
+        EXPECT_EQ(total, kDrawingSteps + 200);
+        EXPECT_EQ(gif->delays.back(), 200);
+        // A frame for every N steps, less the stand's, which adds none.
+        const int64_t n = std::stoi(every);
+        EXPECT_EQ(static_cast<int64_t>(gif->delays.size()), (kDrawingSteps - 40) / n + 1);
+
+        EXPECT_GE(gif->kept.size(), 6u);
+        for (const auto& [start, picture] : gif->kept) {
+            SCOPED_TRACE(start);
+            if (start == 0) {
+                EXPECT_TRUE(picture == CPixelBuffer(kCanvasWidth, kCanvasHeight));
+                continue;
+            }
+            const std::optional<CPixelBuffer> expected = PictureAfter(dir, start);
+            ASSERT_TRUE(expected);
+            EXPECT_TRUE(picture == *expected);
+        }
+        const std::optional<CPixelBuffer> last = ReadPng(dir.File("a.png"));
+        ASSERT_TRUE(last && gif->last);
+        EXPECT_TRUE(*gif->last == *last);
+    }
+}
+
+TEST(GifExport, AScriptErrorEndsTheAnimationAtTheError) {
+    CTempDir dir;
+    dir.Write("s.txt", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(5);\n"
+                       "  wait(333);\n  x = 1 / 0;\n}\n");
+    const CProcessResult run =
+        RunQuillpath({"--headless", "--gif", "a.gif", "--png", "a.png", "s.txt"}, dir.Path());
+    EXPECT_EQ(run.exitCode, 1);
+    const auto gif = ReadGif(dir.File("a.gif"));
+    const std::optional<CPixelBuffer> atError = ReadPng(dir.File("a.png"));
+    ASSERT_TRUE(gif && atError);
+    EXPECT_TRUE(*gif->last == *atError);
+    int64_t total = 0;
+    for (int32_t delay : gif->delays) total += delay;
+    EXPECT_EQ(total, 33 + 200);
+}
+
+TEST(GifExport, TheTreeExampleStaysSmall) {
+    CTempDir dir;
+    const CProcessResult run = RunQuillpath(
+        {"--headless", "--gif", "tree.gif", std::string(QP_SOURCE_DIR) + "/examples/tree.txt", "7"},
+        dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LE(std::filesystem::file_size(dir.File("tree.gif")), 500'000u);
+}
+
+// The same refusals as --png, before the run; a GIF file that cannot be
+// started fails before the run too, since its frames are written during it.
+TEST(PictureExport, UnwritableOrRefusedTargetsAreErrorsThatSayWhy) {
+    struct {
+        std::string option, kind, target, why, out;
+    } const cases[] = {
+        {"--gif", "GIF", "no/such/dir/a.gif", "No such file or directory", ""},
+        {"--gif", "GIF", "s.txt", "it is the script being run", ""},
+        {"--gif", "GIF", "/dev/null", "it is a character device, not a regular file", ""},
+        {"--svg", "SVG", "no/such/dir/a.svg", "No such file or directory", "ran\n"},
+        {"--svg", "SVG", "./s.txt", "it is the script being run", ""},
+        {"--svg", "SVG", ".", "it is a directory, not a regular file", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option + " " + c.target);
+        CTempDir dir;
+        dir.Write("s.txt", "@main() {\n  message(ran);\n}\n");
+        const CProcessResult run = RunQuillpath({"--headless", c.option, c.target, "s.txt"}, dir.Path());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "quillpath: cannot write the " + c.kind + " file '" + c.target + "': " + c.why + "\n");
+        EXPECT_EQ(ReadFile(dir.File("s.txt")), "@main() {\n  message(ran);\n}\n");
+        EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    }
+}
+
+TEST(PictureExport, AFailedWriteOrAnUnreadableScriptLeavesTheOldFilesAlone) {
+    CTempDir dir;
+    dir.Write("s.txt", kDrawing);
+    dir.Write("old.gif", "the old animation");
+    dir.Write("old.svg", "the old drawing");
+    // A file size limit of 512 bytes stands for a full disk.
+    const CProcessResult full = RunProcess(
+        "/bin/sh", {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", QP_BINARY, "--headless", "--gif",
+                    "old.gif", "s.txt"},
+        dir.Path());
+    EXPECT_EQ(full.exitCode, 1);
+    EXPECT_EQ(full.err, "quillpath: cannot write the GIF file 'old.gif': File too large\n");
+
+    const CProcessResult unread =
+        RunQuillpath({"--headless", "--gif", "old.gif", "--svg", "old.svg", "missing.txt"}, dir.Path());
+    EXPECT_EQ(unread.exitCode, 1);
+    EXPECT_EQ(ReadFile(dir.File("old.gif")), "the old animation");
+    EXPECT_EQ(ReadFile(dir.File("old.svg")), "the old drawing");
+    EXPECT_EQ(EntriesIn(dir.Path()), 3u) << "a temporary file was left behind";
+}
+
+// The SVG's pen-down squares, marker and heading line, drawn back with the
+// canvas's own primitives.
+struct CSvgDrawing {
+    CPixelBuffer pixels{kCanvasWidth, kCanvasHeight};
+    size_t paths = 0;
+};
+
+CSvgDrawing DrawSvg(const std::string& svg) {
+    CSvgDrawing drawing;
+    const std::string group = svg.substr(svg.find("<g "), svg.find("</g>") - svg.find("<g "));
+    const std::regex path("<path d=\"([^\"]*)\"");
+    const std::regex move("([Mm])(-?\\d+) (-?\\d+)h2v2h-2z");
+    for (std::sregex_iterator p(group.begin(), group.end(), path), end; p != end; ++p) {
+        ++drawing.paths;
+        const std::string d = (*p)[1];
+        int32_t x = 0, y = 0;
+        for (std::sregex_iterator m(d.begin(), d.end(), move); m != end; ++m) {
+            const int32_t dx = std::stoi((*m)[2]), dy = std::stoi((*m)[3]);
+            x = (*m)[1] == "M" ? dx : x + dx;
+            y = (*m)[1] == "M" ? dy : y + dy;
+            for (int32_t i = 0; i < 4; ++i) drawing.pixels.SetPixel(x + i % 2, y + i / 2, kColourBlack);
+        }
+    }
+    std::smatch marker;
+    const std::regex circle("<circle cx=\"(-?\\d+)\" cy=\"(-?\\d+)\" r=\"9.5\"[^>]*/>\\s*"
+                            "<path d=\"M(-?\\d+)\\.5 (-?\\d+)\\.5L(-?\\d+)\\.5 (-?\\d+)\\.5\"");
+    if (std::regex_search(svg, marker, circle)) {
+        const int32_t x = std::stoi(marker[1]), y = std::stoi(marker[2]);
+        drawing.pixels.Ellipse(x - kTurtleMarkerRadius, y - kTurtleMarkerRadius, x + kTurtleMarkerRadius,
+                               y + kTurtleMarkerRadius);
+        drawing.pixels.Line(std::stoi(marker[3]), std::stoi(marker[4]), std::stoi(marker[5]),
+                            std::stoi(marker[6]));
+    }
+    return drawing;
+}
+
+TEST(SvgExport, IsXmlWhosePenDownSquaresAndMarkerAreThePicture) {
+    struct {
+        std::string name;
+        std::string script;
+        size_t paths;
+    } const cases[] = {
+        {"two stretches", kDrawing, 2},
+        // Off the canvas and back: the dots outside are left out.
+        {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
+                           "  setStepSize(64);\n  wait(9000);\n}\n", 1},
+        {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTempDir dir;
+        dir.Write("s.txt", c.script);
+        const CProcessResult run =
+            RunQuillpath({"--headless", "--svg", "a.svg", "--png", "a.png", "s.txt"}, dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const CProcessResult lint = RunProcess("/usr/bin/xmllint", {"--noout", "a.svg"}, dir.Path());
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+
+        const std::string svg = ReadFile(dir.File("a.svg"));
+        EXPECT_NE(svg.find("version=\"1.1\""), std::string::npos);
+        EXPECT_NE(svg.find("viewBox=\"0 0 692 479\""), std::string::npos);
+        const CSvgDrawing drawing = DrawSvg(svg);
+        EXPECT_EQ(drawing.paths, c.paths);
+        const std::optional<CPixelBuffer> png = ReadPng(dir.File("a.png"));
+        ASSERT_TRUE(png);
+        EXPECT_TRUE(drawing.pixels == *png);
+    }
+}
+
+TEST(PictureExport, CommandLineRules) {
+    struct {
+        std::vector<std::string_view> words;
+        std::string error;  // empty: accepted
+    } const cases[] = {
+        {{"--headless", "--gif", "a.gif", "s.txt"}, ""},
+        {{"--speed", "max", "--gif=a.gif", "--gif-every=1000", "s.txt"}, ""},
+        {{"--svg", "a.svg", "s.txt"}, ""},
+        {{"--gif", "a.gif", "s.txt"}, "option --gif needs --headless or --speed"},
+        {{"--headless", "--gif-every", "3", "s.txt"}, "option --gif-every needs --gif"},
+        {{"--headless", "--gif", "a.gif", "--gif-every", "0"},
+         "option --gif-every needs a whole number from 1 to 1000, not '0'"},
+        {{"--headless", "--gif", "a.gif", "--gif-every", "1001"},
+         "option --gif-every needs a whole number from 1 to 1000, not '1001'"},
+        {{"--headless", "--gif", "a.gif", "--gif-every"},
+         "option --gif-every needs a whole number from 1 to 1000, not ''"},
+        {{"--headless", "--gif="}, "option --gif needs a file name"},
+        {{"--check", "--gif", "a.gif"}, "option --check runs nothing and does not go with --gif"},
+    };
+    for (const auto& c : cases) {
+        const CCommandLine line = ParseCommandLine(c.words);
+        if (c.error.empty()) {
+            EXPECT_EQ(line.m_action, ECommandAction::Run) << line.m_error;
+            continue;
+        }
+        EXPECT_EQ(line.m_error, "quillpath: " + c.error + " (try --help)");
+    }
+    const CCommandLine every = ParseCommandLine({"--headless", "--gif", "a.gif", "--gif-every", "7"});
+    EXPECT_EQ(every.m_gifEvery, 7);
+    EXPECT_EQ(ParseCommandLine({"--headless", "--gif", "a.gif"}).m_gifEvery, 2);
+}
+
+}  // namespace
