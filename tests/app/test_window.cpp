@@ -703,4 +703,46 @@ TEST_F(WindowTest, PicturesMatchTheHeadlessRun) {
     EXPECT_TRUE(*closed == *final);
 }
 
+// --gif and --svg at --speed max write the very files of the headless run,
+// whether the run ends at its last step or at a script error.
+TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
+    struct {
+        std::string name, script, title;
+        std::vector<std::string> ticks;
+        int exitCode;
+    } const cases[] = {
+        {"ticks", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(3);\n  wait(100000);\n}\n",
+         "Quillpath - stopped after 700 steps", {"--ticks", "700"}, 0},
+        {"error", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(3);\n  wait(4567);\n"
+                  "  x = 1 / 0;\n}\n", "Quillpath - stopped on an error: 0 除算が行われました:  行数=6", {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir.Write("script.txt", c.script);
+        std::vector<std::string> argv = {QP_BINARY, "--headless", "--gif", File("headless.gif"),
+                                         "--svg", File("headless.svg")};
+        argv.insert(argv.end(), c.ticks.begin(), c.ticks.end());
+        argv.push_back(File("script.txt"));
+        CChild headless(argv, EnvironmentWith({}), File("headless.out"), File("headless.err"));
+        ASSERT_EQ(headless.WaitForExit(kStartDeadline), c.exitCode) << headless.Err();
+
+        std::vector<std::string> words = {"--speed", "max", "--gif", File("window.gif"), "--svg",
+                                          File("window.svg")};
+        words.insert(words.end(), c.ticks.begin(), c.ticks.end());
+        auto program = StartQuillpath(c.script, words);
+        const std::optional<std::string> window = WaitForWindow("Quillpath");
+        ASSERT_TRUE(window) << Diagnosis(*program);
+        ASSERT_EQ(WaitForTitle(*window, c.title), c.title);
+        // The turtle walks on after an error; the files stay as they were.
+        std::this_thread::sleep_for(300ms);
+        program->Signal(SIGTERM);
+        EXPECT_EQ(program->WaitForExit(kExitDeadline), c.exitCode) << program->Err();
+
+        const std::string gif = ReadWholeFile(File("window.gif"));
+        EXPECT_GT(gif.size(), 1000u);
+        EXPECT_TRUE(gif == ReadWholeFile(File("headless.gif"))) << "the window wrote another animation";
+        EXPECT_EQ(ReadWholeFile(File("window.svg")), ReadWholeFile(File("headless.svg")));
+    }
+}
+
 }  // namespace
