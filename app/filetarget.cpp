@@ -2,6 +2,7 @@
 // temporary file beside it, renamed over the target once complete.
 #include "app/filetarget.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -16,7 +17,10 @@ namespace {
 constexpr GifColorType kPalette[] = {{0xFF, 0xFF, 0xFF}, {0x00, 0x00, 0x00}};
 constexpr int kPaletteBits = 1;
 
-uint8_t PaletteIndex(uint32_t colour) { return colour == kColourBlack ? 1 : 0; }
+uint8_t PaletteIndex(uint32_t colour) {
+    assert(colour == kColourWhite || colour == kColourBlack);
+    return colour == kColourBlack ? 1 : 0;
+}
 
 // The longest delay one frame can carry (16 bits of centiseconds).
 constexpr int64_t kMaxDelay = 65535;
@@ -46,11 +50,15 @@ void CGifRecorder::Fail(const char* what) {
 std::optional<std::string> CGifRecorder::Open(const std::string& path, const std::string& keep,
                                               int32_t width, int32_t height) {
     Close();
-    if (width <= 0 || height <= 0 || width > 65535 || height > 65535) return "the picture is empty";
+    if (width <= 0 || height <= 0) return "the picture is empty";
+    if (width > 65535 || height > 65535) return "the picture is too large for a GIF";
     if (std::optional<std::string> why = m_file.Open(path, keep)) return why;
     int error = 0;
     m_gif = EGifOpen(&m_file, WriteToFile, &error);
-    if (!m_gif) return std::string("cannot encode the animation: ") + GifErrorString(error);
+    if (!m_gif) {
+        m_file.Abandon();
+        return std::string("cannot encode the animation: ") + GifErrorString(error);
+    }
     EGifSetGifVersion(m_gif, true);
 
     ColorMapObject* palette = GifMakeMapObject(1 << kPaletteBits, kPalette);
@@ -173,7 +181,8 @@ void CGifRecorder::WriteFrame(const CRect& rect, const uint8_t* indices, int32_t
     }
     for (int32_t y = 0; y < rect.height; ++y) {
         // giflib's interface takes the row as writable though it only reads it.
-        GifPixelType* row = const_cast<GifPixelType*>(indices + static_cast<size_t>(y) * static_cast<size_t>(rect.width));
+        const size_t offset = static_cast<size_t>(y) * static_cast<size_t>(rect.width);
+        GifPixelType* row = const_cast<GifPixelType*>(indices + offset);
         if (EGifPutLine(m_gif, row, rect.width) != GIF_OK) {
             Fail(GifErrorString(m_gif->Error));
             return;

@@ -43,7 +43,6 @@ public:
     // cannot (filetarget.h's rules, or the system's reason).
     std::optional<std::string> Open(const std::string& path, const std::string& keep, int32_t width,
                                     int32_t height);
-    bool IsOpen() const { return m_gif != nullptr; }
 
     // After the turtle went from `before` to `after` steps: takes the frame
     // when a multiple of N lies in (before, after]. `taken`: the step the

@@ -7,8 +7,8 @@
 
 #include "exec/checkrun.h"
 #include "exec/cmdline.h"
+#include "app/filetarget.h"
 #include "app/headless.h"
-#include "app/png.h"
 #include "app/report.h"
 #include "app/streams.h"
 #include "app/window.h"

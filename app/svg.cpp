@@ -18,7 +18,8 @@ void Append(std::string& out, const char* format, auto... values) {
 // One stretch: each dot a square from its top-left corner, the next square's
 // corner reached by a relative move from this one's (where "z" leaves the
 // pen).
-void AppendStretch(std::string& out, const CSvgTrail::CDot* dots, size_t count) {
+template <typename CDot>
+void AppendStretch(std::string& out, const CDot* dots, size_t count) {
     out += "<path d=\"";
     for (size_t i = 0; i < count; ++i) {
         if (i == 0) Append(out, "M%d %d", dots[0].x - 1, dots[0].y - 1);
@@ -54,16 +55,6 @@ void CSvgTrail::AfterStep(const CTurtleStep& step) {
     if (!m_stretchOpen) m_stretchStarts.push_back(m_dots.size());
     m_stretchOpen = true;
     m_dots.push_back(dot);
-}
-
-std::vector<std::vector<CSvgTrail::CDot>> CSvgTrail::Stretches() const {
-    std::vector<std::vector<CDot>> stretches;
-    for (size_t i = 0; i < m_stretchStarts.size(); ++i) {
-        const size_t end = i + 1 < m_stretchStarts.size() ? m_stretchStarts[i + 1] : m_dots.size();
-        stretches.emplace_back(m_dots.begin() + static_cast<ptrdiff_t>(m_stretchStarts[i]),
-                               m_dots.begin() + static_cast<ptrdiff_t>(end));
-    }
-    return stretches;
 }
 
 std::string CSvgTrail::Document(const CTurtleCanvas::CMarker& marker) const {

@@ -29,14 +29,12 @@ public:
     // The whole document, with the marker as `marker` places it.
     std::string Document(const CTurtleCanvas::CMarker& marker) const;
 
+private:
     struct CDot {
         int32_t x = 0, y = 0;  // the pixel corner the dot is drawn around
         bool operator==(const CDot&) const = default;
     };
-    // Each stretch's dots, in the order drawn.
-    std::vector<std::vector<CDot>> Stretches() const;
 
-private:
     int32_t m_width;
     int32_t m_height;
     std::vector<CDot> m_dots;
