@@ -69,7 +69,7 @@ private:
     std::map<SDL_JoystickID, SDL_Joystick*> m_handles;
 };
 
-// The program's one instance, shared by the window and the headless hosts. It
+// The program's one instance, shared by the window and the headless run. It
 // is never destroyed, because the script thread may still be reading it while
 // the process ends.
 CSdlJoysticks& SdlJoysticks();

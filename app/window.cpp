@@ -1,11 +1,13 @@
-// window.cpp: the SDL2 window, its event loop and the script thread.
+// window.cpp: the window's program: its event loop, the script thread, the
+// title and how the program ends.
 //
-// One thread, the main one, owns the window and shows the frames. In real
-// time it also owns the turtle and both canvases, and reads the turtle
-// variables only through the run's turtle snapshot, which the script thread
-// publishes to without locks. With --speed the script thread moves the turtle on the
-// virtual clock, and the two threads share the canvas under the paced clock's
-// lock. Either way the script thread never waits for the window.
+// One thread, the main one, owns the window (screen.h) and shows the frames.
+// In real time it also owns the turtle and both canvases, and reads the
+// turtle variables only through the run's turtle snapshot, which the script
+// thread publishes to without locks. With --speed the script thread moves the
+// turtle on the virtual clock, and the two threads share the canvas under the
+// paced clock's lock (windowclock.h). Either way the script thread never
+// waits for the window.
 #include "app/window.h"
 
 #include <SDL.h>
@@ -15,21 +17,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "app/icon.h"
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
 #include "app/png.h"
 #include "app/recorders.h"
 #include "app/report.h"
+#include "app/screen.h"
 #include "app/sdl_library.h"
 #include "app/tickstats.h"
 #include "app/windowclock.h"
@@ -44,7 +43,6 @@ namespace {
 
 using CClock = std::chrono::steady_clock;
 
-constexpr int32_t kIconSize = 64;
 constexpr const char* kRunningTitle = "Quillpath - running";
 // How often the frame is shown on the virtual clock when the display does not
 // say how often it refreshes.
@@ -92,8 +90,6 @@ private:
     EScriptState CurrentState();
     void WatchScript(CClock::time_point now);
     void ShowTitle(EScriptState state);
-    bool Shown() const;
-    void Present(const CPixelBuffer& frame);
     void WaitForEvents(CClock::time_point now);
     bool HandleEvent(const SDL_Event& event);  // false: the window closes
     [[noreturn]] void EndProgram();
@@ -141,77 +137,10 @@ private:
     for (;;) pause();
 }
 
-void ReportNoWindow(const char* why) {
-    std::fprintf(stderr, "quillpath: cannot open a window (%s); use --headless to run without one\n",
-                 why);
-}
-
-bool EnvironmentSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 bool CTurtleWindow::Open() {
-    if (!SdlLibrary()) {
-        ReportNoWindow(SdlLoadError());
-        return false;
-    }
-    // A desktop program that only draws: let the screen saver and the
-    // desktop's compositor do their usual work.
-    Sdl().SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    Sdl().SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-
-    // Without a display SDL would quietly fall back to drawing off screen, and
-    // the user would wait for a window that never comes. Unless the user picks
-    // a video driver, only the two desktop ones will do, each tried only where
-    // its display is named, so that a failed attempt adds no complaint of its
-    // own to the one-line report.
-    if (!EnvironmentSet("SDL_VIDEODRIVER")) {
-        std::string drivers;
-        if (EnvironmentSet("DISPLAY")) drivers = "x11";
-        if (EnvironmentSet("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-        if (drivers.empty()) {
-            ReportNoWindow("no display: DISPLAY and WAYLAND_DISPLAY are not set");
-            return false;
-        }
-        Sdl().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
-    }
-    if (Sdl().Init(SDL_INIT_VIDEO) != 0) {
-        ReportNoWindow(Sdl().GetError());
-        Sdl().Quit();
-        return false;
-    }
-    // On X11 the frame goes to the window through shared memory. SDL would
-    // otherwise try OpenGL for it, which on machines without a GPU means a
-    // software renderer working harder than the plain copy, and a window
-    // destroyed and made anew just after it appeared. (Wayland has no such
-    // plain path, so there SDL keeps its own choice.)
-    if (std::strcmp(Sdl().GetCurrentVideoDriver(), "x11") == 0)
-        Sdl().SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    m_window = Sdl().CreateWindow(kRunningTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                kCanvasWidth, kCanvasHeight, SDL_WINDOW_HIDDEN);
-    if (!m_window) {
-        ReportNoWindow(Sdl().GetError());
-        Sdl().Quit();
-        return false;
-    }
-
-    std::vector<uint32_t> icon = DrawAppIcon(kIconSize);
-    if (SDL_Surface* surface = Sdl().CreateRGBSurfaceWithFormatFrom(
-            icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888)) {
-        Sdl().SetWindowIcon(m_window, surface);  // copies the pixels
-        Sdl().FreeSurface(surface);
-    }
-
-    // Shown only now, complete with its icon and a white canvas.
-    Sdl().ShowWindow(m_window);
-    Present(CPixelBuffer(kCanvasWidth, kCanvasHeight));
-
-    SDL_DisplayMode mode{};
-    if (Sdl().GetWindowDisplayMode(m_window, &mode) == 0 && mode.refresh_rate > 0)
-        m_refresh = std::chrono::duration_cast<CClock::duration>(std::chrono::seconds(1)) /
-                    mode.refresh_rate;
-
+    m_window = OpenCanvasWindow(kRunningTitle);
+    if (!m_window) return false;
+    m_refresh = RefreshPeriod(m_window, kDefaultRefresh);
     // The joystick layer opens after the video subsystem and before the
     // script can ask for a joystick.
     SdlJoysticks().Open();
@@ -276,9 +205,9 @@ void CTurtleWindow::RunUntilClosed() {
         const CClock::time_point now = CClock::now();
         if (m_endRequested.load()) EndProgram();
         WatchScript(now);
-        const CAdvance advance = m_clock->Advance(now, Shown());
+        const CAdvance advance = m_clock->Advance(now, WindowShown(m_window));
         if (m_stats) m_stats->Count(now, advance.steps);
-        if (advance.showFrame) Present(m_clock->Frame());
+        if (advance.showFrame) PresentFrame(m_window, m_clock->Frame());
         WaitForEvents(now);
     }
 }
@@ -328,9 +257,6 @@ void CTurtleWindow::ShowTitle(EScriptState state) {
     Sdl().SetWindowTitle(m_window, title.c_str());
 }
 
-bool CTurtleWindow::Shown() const {
-    return !(Sdl().GetWindowFlags(m_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN));
-}
 
 void CTurtleWindow::WaitForEvents(CClock::time_point now) {
     const CClock::time_point wake = std::min(m_clock->NextWake(now), now + kLongestSleep);
@@ -354,26 +280,13 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
             // Showing the window again repaints the last frame; only the
             // clock moves the turtle, so its speed does not depend on how
             // often the window is uncovered.
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Present(m_clock->Frame());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentFrame(m_window, m_clock->Frame());
             return true;
         default:
             return true;
     }
 }
 
-void CTurtleWindow::Present(const CPixelBuffer& frame) {
-    SDL_Surface* surface = Sdl().GetWindowSurface(m_window);
-    if (!surface) return;
-    const int32_t width = std::min(frame.Width(), surface->w);
-    const int32_t height = std::min(frame.Height(), surface->h);
-    if (SDL_MUSTLOCK(surface) && Sdl().LockSurface(surface) != 0) return;
-    // The frame's 0x00RRGGBB pixels are SDL's RGB888; the conversion is a
-    // plain copy when the window uses the same format.
-    Sdl().ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, frame.Data(), frame.PitchBytes(),
-                      surface->format->format, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) Sdl().UnlockSurface(surface);
-    Sdl().UpdateWindowSurface(m_window);
-}
 
 bool CTurtleWindow::EndRecorders() {
     bool written = true;
