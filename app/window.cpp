@@ -154,7 +154,8 @@ bool CTurtleWindow::StartScript() {
     if (m_wantStats) m_stats.emplace(start);
 
     m_run->SetHost(m_clock->Host());
-    if (m_recorders.Any()) m_clock->WithSteps([this](CVirtualClock& steps) { steps.SetStepObserver(&m_recorders); });
+    if (m_recorders.Any())
+        m_clock->WithSteps([this](CVirtualClock& steps) { steps.SetStepObserver(&m_recorders); });
     PrepareMessageBoxes();
 
     m_worker = new CWorkerThread;
@@ -227,10 +228,11 @@ void CTurtleWindow::WatchScript(CClock::time_point now) {
     if (state == m_state) return;
     // The turtle has not moved since the error was reported, as far as this
     // thread is concerned: this is the frame the error left.
-    if (state == EScriptState::Failed) m_errorFrame = m_clock->Frame();
-    // The recorded pictures end there too; but a script that could not be
-    // read made no run to show.
-    if (state == EScriptState::Failed) EndRecorders();
+    // The recorded pictures end there too.
+    if (state == EScriptState::Failed) {
+        m_errorFrame = m_clock->Frame();
+        EndRecorders();
+    }
     if (state == EScriptState::Failed || m_worker->Finished()) m_clock->ScriptStopped(now);
     m_state = state;
     ShowTitle(state);
@@ -288,6 +290,7 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
 }
 
 
+// A script that could not be read made no run to show.
 bool CTurtleWindow::EndRecorders() {
     bool written = true;
     m_clock->WithSteps([&](CVirtualClock& steps) {
