@@ -96,6 +96,7 @@ private:
     // Writes the recorded pictures as the run stands, once; false when one
     // could not be written.
     bool EndRecorders();
+    bool RunEndsAt(EScriptState state) const;
 
     CCommandLine m_options;
     bool m_wantStats;
@@ -228,11 +229,8 @@ void CTurtleWindow::WatchScript(CClock::time_point now) {
     if (state == m_state) return;
     // The turtle has not moved since the error was reported, as far as this
     // thread is concerned: this is the frame the error left.
-    // The recorded pictures end there too.
-    if (state == EScriptState::Failed) {
-        m_errorFrame = m_clock->Frame();
-        EndRecorders();
-    }
+    if (state == EScriptState::Failed) m_errorFrame = m_clock->Frame();
+    if (RunEndsAt(state)) EndRecorders();
     if (state == EScriptState::Failed || m_worker->Finished()) m_clock->ScriptStopped(now);
     m_state = state;
     ShowTitle(state);
@@ -289,6 +287,17 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
     }
 }
 
+
+// The recorded pictures end at an error, and on the virtual clock where a
+// headless run of the script ends, so that both make the same files: at the
+// last step --ticks allows, or without it when main returns. In real time
+// they end as the PNG does, when the window closes.
+bool CTurtleWindow::RunEndsAt(EScriptState state) const {
+    if (state == EScriptState::Failed) return true;
+    if (!m_options.HasSpeed()) return false;
+    return state == EScriptState::RunOver ||
+           (state == EScriptState::MainReturned && !m_options.HasTicks());
+}
 
 // A script that could not be read made no run to show.
 bool CTurtleWindow::EndRecorders() {

@@ -229,6 +229,8 @@ TEST(SvgExport, IsXmlWhosePenDownSquaresAndMarkerAreThePicture) {
         const CProcessResult run =
             RunQuillpath({"--headless", "--svg", "a.svg", "--png", "a.png", "s.txt"}, dir.Path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(std::filesystem::exists("/usr/bin/xmllint"))
+            << "xmllint is not installed (Debian package libxml2-utils; tools/packages lists it)";
         const CProcessResult lint = RunProcess("/usr/bin/xmllint", {"--noout", "a.svg"}, dir.Path());
         EXPECT_EQ(lint.exitCode, 0) << lint.err;
 

@@ -704,7 +704,8 @@ TEST_F(WindowTest, PicturesMatchTheHeadlessRun) {
 }
 
 // --gif and --svg at --speed max write the very files of the headless run,
-// whether the run ends at its last step or at a script error.
+// whether the run ends at its last step, when main returns or at a script
+// error.
 TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
     struct {
         std::string name, script, title;
@@ -713,6 +714,9 @@ TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
     } const cases[] = {
         {"ticks", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(3);\n  wait(100000);\n}\n",
          "Quillpath - stopped after 700 steps", {"--ticks", "700"}, 0},
+        // The turtle walks on after main; the headless run ends there.
+        {"main returns", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(3);\n  wait(2500);\n}\n",
+         "Quillpath - main returned", {}, 0},
         {"error", "@main() {\n  penDown();\n  setStepSize(64);\n  addAngle(3);\n  wait(4567);\n"
                   "  x = 1 / 0;\n}\n", "Quillpath - stopped on an error: 0 除算が行われました:  行数=6", {}, 1},
     };
@@ -733,7 +737,8 @@ TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
         const std::optional<std::string> window = WaitForWindow("Quillpath");
         ASSERT_TRUE(window) << Diagnosis(*program);
         ASSERT_EQ(WaitForTitle(*window, c.title), c.title);
-        // The turtle walks on after an error; the files stay as they were.
+        // The turtle walks on after main or an error; the files stay as they
+        // were.
         std::this_thread::sleep_for(300ms);
         program->Signal(SIGTERM);
         EXPECT_EQ(program->WaitForExit(kExitDeadline), c.exitCode) << program->Err();
