@@ -131,6 +131,9 @@ TEST(GifExport, TheTreeExampleStaysSmall) {
 // file as they come, not into memory, even compressed (the long run's file
 // is over 2 MB).
 TEST(GifExport, MemoryStaysFlatHoweverLongTheRun) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds keep shadow memory; measured in the plain build";
+#endif
     CTempDir dir;
     dir.Write("s.txt", "@main() {\n  penDown();\n  setStepSize(200);\n  addAngle(1.3);\n}\n");
     long peakKb[2] = {};
