@@ -27,6 +27,7 @@ std::optional<CScriptError> CScriptRun::RunFile(const std::string& path, std::st
                                                 EEncodingChoice choice) {
     std::string bytes;
     ETextEncoding encoding = ETextEncoding::Cp932;
-    if (!LoadScript(path, choice, bytes, encoding)) return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0};
+    if (!LoadScript(path, choice, bytes, encoding))
+        return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0, &kMsgSourceUnreadable};
     return RunText(std::move(bytes), mainArgs, encoding);
 }
