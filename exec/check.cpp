@@ -14,7 +14,7 @@
 #include <algorithm>
 
 #include "exec/checker.h"
-#include "exec/statements.h"
+#include "exec/builtin_table.h"
 #include "expr/declarations.h"
 #include "expr/operand.h"
 #include "script/messages.h"
@@ -23,18 +23,6 @@
 namespace checker {
 
 constexpr size_t npos = std::string_view::npos;
-
-// In the order of EBuiltin.
-const std::array<CChecker::CBuiltinCheck, kBuiltinCount> CChecker::kBuiltinChecks = {
-    &CChecker::CheckPrint,   &CChecker::CheckMessage,  &CChecker::CheckIf,
-    &CChecker::CheckElse,    &CChecker::CheckLoop,     &CChecker::CheckLoop,
-    &CChecker::CheckBreak,   &CChecker::CheckFirstExpression,  // wait
-    &CChecker::CheckNothing, &CChecker::CheckNothing,          // penUp, penDown
-    &CChecker::CheckStepSize, &CChecker::CheckAngle,
-    &CChecker::CheckNothing,  // joyGetNumDevs
-    &CChecker::CheckJoyGetKeyCode,
-    &CChecker::CheckNothing,  // plim
-};
 
 // ---- declarations and functions -------------------------------------------
 
@@ -124,15 +112,20 @@ void CChecker::Survey(CBody& body) {
         const std::vector<std::string_view>& args = step.args;
         if (shape.kind == EStatementKind::Assignment) Store(body, shape.target);
         if (shape.kind != EStatementKind::Builtin) continue;
-        if (shape.builtin == EBuiltin::For) {
-            for (size_t i = 0; i < args.size() && i < 3; i += 2) {
-                std::string_view name, expression;
-                if (SplitAtEquals(args[i], name, expression)) Store(body, name);
-            }
-        } else if (shape.builtin == EBuiltin::JoyGetKeyCode && !args.empty() && IsOperandToken(args[0])) {
-            Store(body, args[0]);
-        } else if (shape.builtin == EBuiltin::Plim) {
-            for (std::string_view name : {"L", "R", "C"}) m_assigned.insert(name);
+        switch (BuiltinOf(shape.builtin).stores) {
+            case EBuiltinStores::Nothing: break;
+            case EBuiltinStores::LoopVariables:
+                for (size_t i = 0; i < args.size() && i < 3; i += 2) {
+                    std::string_view name, expression;
+                    if (SplitAtEquals(args[i], name, expression)) Store(body, name);
+                }
+                break;
+            case EBuiltinStores::Receiver:
+                if (!args.empty() && ReceivesButtons(args[0])) Store(body, args[0]);
+                break;
+            case EBuiltinStores::PlimGlobals:
+                for (std::string_view name : kPlimNames) m_assigned.insert(name);
+                break;
         }
     }
 }
@@ -146,7 +139,7 @@ void CChecker::CheckBody(const CBody& body) {
         PassLoopEnds(step.shape.start);
         switch (step.shape.kind) {
             case EStatementKind::Assignment: CheckAssignment(step); break;
-            case EStatementKind::Builtin: (this->*kBuiltinChecks[static_cast<size_t>(step.shape.builtin)])(step); break;
+            case EStatementKind::Builtin: (this->*BuiltinOf(step.shape.builtin).check)(step); break;
             case EStatementKind::Call: CheckCall(step); break;
         }
     }

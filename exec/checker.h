@@ -2,8 +2,8 @@
 // the errors a run would stop at (check.cpp) and the warnings about code
 // that runs but does not do what it seems to (warnings.cpp).
 //
-// Only the checker's two files include this; the rest of the program sees
-// check.h.
+// Only the checker's two files and the built-in table include this; the
+// rest of the program sees check.h.
 #pragma once
 
 #include <array>
@@ -61,9 +61,20 @@ public:
     void CheckFunctions();
     std::vector<CDiagnostic> Finish();
 
+    // The rules the built-in table (builtin_table.cpp) names, one a built-in.
+    void CheckPrint(const CStep& step);
+    void CheckMessage(const CStep& step);
+    void CheckIf(const CStep& step);
+    void CheckElse(const CStep& step);
+    void CheckLoop(const CStep& step);
+    void CheckBreak(const CStep& step);
+    void CheckFirstExpression(const CStep& step);
+    void CheckStepSize(const CStep& step);
+    void CheckAngle(const CStep& step);
+    void CheckJoyGetKeyCode(const CStep& step);
+    void CheckNothing(const CStep&) {}
+
 private:
-    using CBuiltinCheck = void (CChecker::*)(const CStep&);
-    static const std::array<CBuiltinCheck, kBuiltinCount> kBuiltinChecks;
 
     // ---- reports ----------------------------------------------------------
     std::string_view Text() const { return m_run.Text().View(); }
@@ -98,19 +109,8 @@ private:
     bool CheckExpression(std::string_view expression, int32_t reportAt);
     void CheckAssignment(const CStep& step);
     void CheckCall(const CStep& step);
-    void CheckPrint(const CStep& step);
-    void CheckMessage(const CStep& step);
-    void CheckIf(const CStep& step);
-    void CheckElse(const CStep& step);
     void CheckSkippable(int32_t at);
-    void CheckLoop(const CStep& step);
     void CheckLoopArguments(const CLoopShape& loop, int32_t at);
-    void CheckBreak(const CStep& step);
-    void CheckFirstExpression(const CStep& step);
-    void CheckStepSize(const CStep& step);
-    void CheckAngle(const CStep& step);
-    void CheckJoyGetKeyCode(const CStep& step);
-    void CheckNothing(const CStep&) {}
 
     // ---- warnings ---------------------------------------------------------
     void WarnSigns(const CTokenList& tokens);

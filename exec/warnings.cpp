@@ -6,6 +6,7 @@
 
 #include "exec/checker.h"
 #include "expr/operand.h"
+#include "model/turtle.h"
 #include "script/scan.h"
 
 namespace checker {
@@ -47,11 +48,14 @@ void CChecker::CheckMessage(const CStep& step) {
 }
 
 void CChecker::CheckStepSize(const CStep& step) {
-    WarnOutOfRange(step, 64, "the step per tick is held between -64 and 64 (64 is one pixel)", "");
+    const std::string limit = std::to_string(static_cast<int>(kTurtleStepLimit));
+    WarnOutOfRange(step, kTurtleStepLimit,
+                   "the step per tick is held between -" + limit + " and " + limit + " (" + limit + " is one pixel)", "");
 }
 
 void CChecker::CheckAngle(const CStep& step) {
-    WarnOutOfRange(step, 8, "the turn per tick is held between -8 and 8 degrees",
+    const std::string limit = std::to_string(static_cast<int>(kTurtleTurnLimit));
+    WarnOutOfRange(step, kTurtleTurnLimit, "the turn per tick is held between -" + limit + " and " + limit + " degrees",
                    "; addAngle sets how far the turtle turns on every tick, it does not turn it once by that angle");
 }
 
