@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exec/builtin_table.h"
 #include "exec/run.h"
 #include "exec/statements.h"
 #include "expr/operand.h"
@@ -107,5 +108,5 @@ void RunAddAngle(CScriptRun& run, const CArgs& args) {
 
 // Halves L, R and C (truncating) and stores them as global integers.
 void RunPlim(CScriptRun& run, const CArgs&) {
-    for (const char* name : {"L", "R", "C"}) run.Globals().SetInt(name, IntValueOf(run, name) / 2);
+    for (std::string_view name : kPlimNames) run.Globals().SetInt(name, IntValueOf(run, name) / 2);
 }

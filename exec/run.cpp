@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "exec/builtin_table.h"
 #include "exec/decode.h"
 #include "exec/statements.h"
 #include "script/messages.h"
@@ -59,7 +60,7 @@ bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
     switch (record.op) {
         case ERecordOp::If: RunIfRecord(run, record); return;
         case ERecordOp::Else: RunElseRecord(run, record); return;
-        default: HandlerOf(record.shape.builtin)(run, run.ArgsOf(record)); return;
+        default: BuiltinOf(record.shape.builtin).handler(run, run.ArgsOf(record)); return;
     }
 }
 

@@ -1,4 +1,4 @@
-// statements.h: the built-in statements and the table they are found in.
+// statements.h: the built-in statements' handlers and what they share.
 //
 // Every built-in statement has the same handler: it gets the run, whose top
 // frame is the function running the statement (its position already just
@@ -57,12 +57,6 @@ inline CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
 }
 
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
-
-// The handlers in the order of EBuiltin (statements.cpp).
-extern const std::array<CStatementHandler, kBuiltinCount> kHandlers;
-
-// The handler of a built-in statement.
-inline CStatementHandler HandlerOf(EBuiltin builtin) { return kHandlers[static_cast<size_t>(builtin)]; }
 
 // Control statements (control.cpp).
 void RunIf(CScriptRun& run, const CArgs& args);
