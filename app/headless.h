@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "app/canvas.h"
-#include "app/cmdline.h"
+#include "model/canvas.h"
+#include "exec/cmdline.h"
 #include "app/programhost.h"
 #include "model/turtle.h"
 

@@ -25,8 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas.h"
-#include "app/cmdline.h"
+#include "model/canvas.h"
+#include "exec/cmdline.h"
 #include "app/icon.h"
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
