@@ -7,22 +7,22 @@
 using checker::CChecker;
 
 const std::array<CBuiltinRow, kBuiltinCount> kBuiltinTable = {{
-    {EBuiltin::Print, "print", &RunPrint, &CChecker::CheckPrint, EBuiltinStores::Nothing},
-    {EBuiltin::Message, "message", &RunMessage, &CChecker::CheckMessage, EBuiltinStores::Nothing},
-    {EBuiltin::If, "if", &RunIf, &CChecker::CheckIf, EBuiltinStores::Nothing},
-    {EBuiltin::Else, "else", &RunElse, &CChecker::CheckElse, EBuiltinStores::Nothing},
-    {EBuiltin::For, "for", &RunFor, &CChecker::CheckLoop, EBuiltinStores::LoopVariables},
-    {EBuiltin::While, "while", &RunWhile, &CChecker::CheckLoop, EBuiltinStores::Nothing},
-    {EBuiltin::Break, "break", &RunBreak, &CChecker::CheckBreak, EBuiltinStores::Nothing},
-    {EBuiltin::Wait, "wait", &RunWait, &CChecker::CheckFirstExpression, EBuiltinStores::Nothing},
-    {EBuiltin::PenUp, "penUp", &RunPenUp, &CChecker::CheckNothing, EBuiltinStores::Nothing},
-    {EBuiltin::PenDown, "penDown", &RunPenDown, &CChecker::CheckNothing, EBuiltinStores::Nothing},
-    {EBuiltin::SetStepSize, "setStepSize", &RunSetStepSize, &CChecker::CheckStepSize, EBuiltinStores::Nothing},
-    {EBuiltin::AddAngle, "addAngle", &RunAddAngle, &CChecker::CheckAngle, EBuiltinStores::Nothing},
-    {EBuiltin::JoyGetNumDevs, "joyGetNumDevs", &RunJoyGetNumDevs, &CChecker::CheckNothing, EBuiltinStores::Nothing},
+    {EBuiltin::Print, "print", &RunPrint, &CChecker::CheckPrint, EBuiltinStores::Nothing, 0, kAnyCount},
+    {EBuiltin::Message, "message", &RunMessage, &CChecker::CheckMessage, EBuiltinStores::Nothing, 0, kAnyCount},
+    {EBuiltin::If, "if", &RunIf, &CChecker::CheckIf, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::Else, "else", &RunElse, &CChecker::CheckElse, EBuiltinStores::Nothing, 0, 1},
+    {EBuiltin::For, "for", &RunFor, &CChecker::CheckLoop, EBuiltinStores::LoopVariables, 3, 3},
+    {EBuiltin::While, "while", &RunWhile, &CChecker::CheckLoop, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::Break, "break", &RunBreak, &CChecker::CheckBreak, EBuiltinStores::Nothing, 0, 0},
+    {EBuiltin::Wait, "wait", &RunWait, &CChecker::CheckFirstExpression, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::PenUp, "penUp", &RunPenUp, &CChecker::CheckNothing, EBuiltinStores::Nothing, 0, 0},
+    {EBuiltin::PenDown, "penDown", &RunPenDown, &CChecker::CheckNothing, EBuiltinStores::Nothing, 0, 0},
+    {EBuiltin::SetStepSize, "setStepSize", &RunSetStepSize, &CChecker::CheckStepSize, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::AddAngle, "addAngle", &RunAddAngle, &CChecker::CheckAngle, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::JoyGetNumDevs, "joyGetNumDevs", &RunJoyGetNumDevs, &CChecker::CheckNothing, EBuiltinStores::Nothing, 0, 0},
     {EBuiltin::JoyGetKeyCode, "joyGetKeyCode", &RunJoyGetKeyCode, &CChecker::CheckJoyGetKeyCode,
-     EBuiltinStores::Receiver},
-    {EBuiltin::Plim, "plim", &RunPlim, &CChecker::CheckNothing, EBuiltinStores::PlimGlobals},
+     EBuiltinStores::Receiver, 2, 2},
+    {EBuiltin::Plim, "plim", &RunPlim, &CChecker::CheckNothing, EBuiltinStores::PlimGlobals, 0, 0},
 }};
 
 std::optional<EBuiltin> BuiltinOfKeyword(std::string_view keyword) {

@@ -27,12 +27,17 @@ enum class EBuiltinStores : uint8_t {
     PlimGlobals,    // kPlimNames, as globals
 };
 
+// How many arguments a built-in uses; kAnyCount for no upper bound.
+inline constexpr int8_t kAnyCount = -1;
+
 struct CBuiltinRow {
     EBuiltin builtin;
     std::string_view keyword;
     CStatementHandler handler;
     void (checker::CChecker::*check)(const checker::CStep&);
     EBuiltinStores stores;
+    int8_t minArgs;  // fewer: nothing happens, or the run stops (if, for, while, joyGetKeyCode)
+    int8_t maxArgs;  // more: the rest are never used
 };
 
 // In the order of EBuiltin, which is the order keywords are tried in.

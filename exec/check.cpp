@@ -37,6 +37,7 @@ void CChecker::CheckDeclarations() {
             TokenizeExpression({expression, Encoding()}, m_tokens);
             WarnSigns(m_tokens);
             WarnRunOn("declaration of " + Shown(declaration.name), expression);
+            NoteDeclaration(declaration.name, expression);
             try {
                 Declare(m_run, declaration);
             } catch (const CScriptError& error) {
@@ -64,6 +65,7 @@ void CChecker::CheckFunctions() {
         Walk(body);
     }
     for (CBody& body : bodies) Survey(body);
+    SurveyKinds(functions.Find("main"));
     for (const CBody& body : bodies) CheckBody(body);
 }
 
@@ -110,18 +112,28 @@ void CChecker::Survey(CBody& body) {
     for (const CStep& step : body.steps) {
         const CStatementShape& shape = step.shape;
         const std::vector<std::string_view>& args = step.args;
-        if (shape.kind == EStatementKind::Assignment) Store(body, shape.target);
+        if (shape.kind == EStatementKind::Assignment) {
+            Store(body, shape.target);
+            NoteStore(shape.target, shape.expression);
+        }
+        if (shape.kind == EStatementKind::Call)
+            if (const CCallTarget* callee = m_run.Functions().Find(shape.keyword)) NoteCallStores(step, *callee);
         if (shape.kind != EStatementKind::Builtin) continue;
         switch (BuiltinOf(shape.builtin).stores) {
             case EBuiltinStores::Nothing: break;
             case EBuiltinStores::LoopVariables:
                 for (size_t i = 0; i < args.size() && i < 3; i += 2) {
                     std::string_view name, expression;
-                    if (SplitAtEquals(args[i], name, expression)) Store(body, name);
+                    if (!SplitAtEquals(args[i], name, expression)) continue;
+                    Store(body, name);
+                    NoteStore(name, {}, EStoredKind::Real);  // a loop variable is always real
                 }
                 break;
             case EBuiltinStores::Receiver:
-                if (!args.empty() && ReceivesButtons(args[0])) Store(body, args[0]);
+                if (!args.empty() && ReceivesButtons(args[0])) {
+                    Store(body, args[0]);
+                    NoteStore(args[0], {}, EStoredKind::Unknown);
+                }
                 break;
             case EBuiltinStores::PlimGlobals:
                 for (std::string_view name : kPlimNames) m_assigned.insert(name);
@@ -139,7 +151,10 @@ void CChecker::CheckBody(const CBody& body) {
         PassLoopEnds(step.shape.start);
         switch (step.shape.kind) {
             case EStatementKind::Assignment: CheckAssignment(step); break;
-            case EStatementKind::Builtin: (this->*BuiltinOf(step.shape.builtin).check)(step); break;
+            case EStatementKind::Builtin:
+                WarnArgumentCount(step);
+                (this->*BuiltinOf(step.shape.builtin).check)(step);
+                break;
             case EStatementKind::Call: CheckCall(step); break;
         }
     }
@@ -183,6 +198,8 @@ bool CChecker::CheckExpression(std::string_view expression, int32_t reportAt) {
     TokenizeExpression(view, m_tokens);
     WarnSigns(m_tokens);
     WarnUnassigned(m_tokens);
+    WarnIntegerMode(m_tokens);
+    WarnDivisionByZero(m_tokens);
     const std::string_view fault = ExpressionFault(view);
     if (fault.empty()) return true;
     Error(fault, reportAt);
@@ -191,6 +208,7 @@ bool CChecker::CheckExpression(std::string_view expression, int32_t reportAt) {
 
 // The position still points at the statement while its expression runs.
 void CChecker::CheckAssignment(const CStep& step) {
+    WarnBareElse(step.shape.target, step.shape.start);
     CheckExpression(step.shape.expression, step.shape.start);
     WarnRunOn("assignment to " + Shown(step.shape.target), step.shape.expression);
 }
@@ -199,7 +217,11 @@ void CChecker::CheckAssignment(const CStep& step) {
 // in one is reported at the line of that function's "{".
 void CChecker::CheckCall(const CStep& step) {
     const CCallTarget* callee = m_run.Functions().Find(step.shape.keyword);
-    if (!callee) return ErrorQuoting(kMsgGrammarOpen, step.shape.keyword, step.shape.next);
+    if (!callee) {
+        WarnBareElse(step.shape.keyword, step.shape.start);
+        return ErrorQuoting(kMsgGrammarOpen, step.shape.keyword, step.shape.next);
+    }
+    WarnCallArguments(step, *callee);
     CCommaPieces pieces(step.shape.argText);
     for (size_t i = 0; i < callee->params.size(); ++i) {
         std::string_view piece;

@@ -52,6 +52,15 @@ struct CBranch {
     int32_t close = -1;
 };
 
+// A value a statement stores into a name, for the survey of the globals
+// that surely hold whole numbers or surely real ones (check_kinds.cpp).
+enum class EStoredKind : uint8_t { OfExpression, Whole, Real, Unknown };
+struct CStore {
+    std::string_view name;
+    std::string_view expression;  // with OfExpression
+    EStoredKind kind = EStoredKind::OfExpression;
+};
+
 class CChecker {
 public:
     explicit CChecker(CEvaluator& run) : m_run(run), m_lines(run.Text().View()) {}
@@ -112,6 +121,22 @@ private:
     void CheckSkippable(int32_t at);
     void CheckLoopArguments(const CLoopShape& loop, int32_t at);
 
+    // ---- what kind of number a global holds (check_kinds.cpp) --------------
+    void NoteStore(std::string_view name, std::string_view expression, EStoredKind kind = EStoredKind::OfExpression) {
+        m_stores.push_back({name, expression, kind});
+    }
+    void NoteDeclaration(std::string_view name, std::string_view expression);
+    void NoteCallStores(const CStep& step, const CCallTarget& callee);
+    void SurveyKinds(const CCallTarget* main);
+    bool StoresOnly(const CStore& store, EStoredKind kind, const CNameSet& sure);
+
+    // ---- the language's traps, each with a code (check_traps.cpp) ---------
+    void WarnArgumentCount(const CStep& step);
+    void WarnCallArguments(const CStep& step, const CCallTarget& callee);
+    void WarnBareElse(std::string_view name, int32_t at);
+    void WarnIntegerMode(const CTokenList& tokens);
+    void WarnDivisionByZero(const CTokenList& tokens);
+
     // ---- warnings ---------------------------------------------------------
     void WarnSigns(const CTokenList& tokens);
     void WarnUnassigned(const CTokenList& tokens);
@@ -133,6 +158,13 @@ private:
     std::vector<COpenLoop> m_loops;
     std::vector<CBranch> m_branches;
     CNameSet m_warnedNames;
+    // Every store the walk found; the declared globals, and those of them
+    // that surely hold whole numbers, or surely real ones, wherever they are
+    // read.
+    std::vector<CStore> m_stores;
+    CNameSet m_declared;
+    CNameSet m_wholeGlobals;
+    CNameSet m_realGlobals;
 };
 
 }  // namespace checker
