@@ -87,7 +87,7 @@ int RunHeadless(const CCommandLine& options) {
         error = ScriptStoppedError(std::current_exception());
     }
     if (error) {
-        WriteScriptErrorToStderr(*error);
+        WriteScriptErrorToStderr(*error, options);
         // The picture shows the frame as it stood at the error.
         if (!options.m_pngPath.empty()) SaveFramePng(options.m_pngPath, host.Frame(), options.m_sourcePath);
         return kExitScriptError;

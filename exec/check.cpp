@@ -300,10 +300,10 @@ void CChecker::CheckJoyGetKeyCode(const CStep& step) {
 using checker::CChecker;
 
 
-std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encoding) {
+std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encoding, ELanguage language) {
     CEvaluator run;
     run.SetScript(std::move(bytes), encoding);
-    CChecker checker(run);
+    CChecker checker(run, language);
     try {
         run.Functions().Build(run.Text());
     } catch (const CScriptError& error) {
@@ -315,9 +315,10 @@ std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encodi
     return checker.Finish();
 }
 
-std::vector<CDiagnostic> CheckScriptFile(const std::string& path, EEncodingChoice choice) {
+std::vector<CDiagnostic> CheckScriptFile(const std::string& path, EEncodingChoice choice, ELanguage language) {
     std::string bytes;
     ETextEncoding encoding = ETextEncoding::Cp932;
-    if (!LoadScript(path, choice, bytes, encoding)) return {{0, ESeverity::Error, Cp932ToUtf8(kMsgSourceUnreadable)}};
-    return CheckScriptText(std::move(bytes), encoding);
+    if (!LoadScript(path, choice, bytes, encoding))
+        return {{0, ESeverity::Error, MessageIn(language, kMsgSourceUnreadable)}};
+    return CheckScriptText(std::move(bytes), encoding, language);
 }

@@ -63,9 +63,13 @@ struct CStore {
 
 class CChecker {
 public:
-    explicit CChecker(CEvaluator& run) : m_run(run), m_lines(run.Text().View()) {}
+    explicit CChecker(CEvaluator& run, ELanguage language = ELanguage::Japanese)
+        : m_run(run), m_lines(run.Text().View()), m_language(language) {}
 
-    void Report(const CScriptError& error) { m_out.push_back({error.line, ESeverity::Error, error.message}); }
+    void Report(const CScriptError& error) {
+        m_out.push_back({error.line, ESeverity::Error,
+                         m_language == ELanguage::English ? error.EnglishMessage() : error.message});
+    }
     void CheckDeclarations();
     void CheckFunctions();
     std::vector<CDiagnostic> Finish();
@@ -98,10 +102,10 @@ private:
         return quoted;
     }
     void Error(std::string_view message, int32_t offset) {
-        m_out.push_back({LineOf(offset), ESeverity::Error, Cp932ToUtf8(message)});
+        m_out.push_back({LineOf(offset), ESeverity::Error, MessageIn(m_language, message)});
     }
     void ErrorQuoting(std::string_view messageOpen, std::string_view quoted, int32_t offset) {
-        m_out.push_back({LineOf(offset), ESeverity::Error, QuotingMessage(messageOpen, quoted, Encoding())});
+        m_out.push_back({LineOf(offset), ESeverity::Error, QuotingMessageIn(m_language, messageOpen, quoted, Encoding())});
     }
     void Warn(int32_t offset, std::string text) { m_out.push_back({LineOf(offset), ESeverity::Warning, std::move(text)}); }
 
@@ -149,6 +153,7 @@ private:
 
     CEvaluator& m_run;
     const CLineIndex m_lines;
+    const ELanguage m_language;
     std::vector<CDiagnostic> m_out;
     CNameSet m_assigned;  // stored into by some statement or bound as an arg parameter
     CTokenList m_tokens;

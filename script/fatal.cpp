@@ -60,6 +60,21 @@ std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted
     return shown;
 }
 
+std::string MessageIn(ELanguage language, std::string_view message) {
+    const CMessage* fixed = language == ELanguage::English ? FindMessage(message) : nullptr;
+    return fixed ? std::string(fixed->english) : Cp932ToUtf8(message);
+}
+
+std::string QuotingMessageIn(ELanguage language, std::string_view messageOpen, std::string_view quoted,
+                             ETextEncoding encoding) {
+    const CMessage* fixed = language == ELanguage::English ? FindMessage(messageOpen) : nullptr;
+    if (!fixed) return QuotingMessage(messageOpen, quoted, encoding);
+    std::string shown(fixed->english);
+    shown += ScriptTextToUtf8(quoted, encoding);
+    shown += kMsgCloseBracket.english;
+    return shown;
+}
+
 CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                                 int32_t offset) {
     return {QuotingMessage(messageOpen, quoted, text.m_encoding), LineNumberAt(text.m_bytes, offset),

@@ -77,6 +77,12 @@ CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int3
 CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                                 int32_t offset);
 
+// The fixed CP932 `message` in `language`, in UTF-8 (a text that is no
+// fixed message as it stands, converted), and a quoting message likewise.
+std::string MessageIn(ELanguage language, std::string_view message);
+std::string QuotingMessageIn(ELanguage language, std::string_view messageOpen, std::string_view quoted,
+                             ETextEncoding encoding);
+
 // Throws the report of the fixed CP932 `message` at `offset` of `text`.
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);
 
