@@ -9,8 +9,8 @@ using checker::CChecker;
 const std::array<CBuiltinRow, kBuiltinCount> kBuiltinTable = {{
     {EBuiltin::Print, "print", &RunPrint, &CChecker::CheckPrint, EBuiltinStores::Nothing},
     {EBuiltin::Message, "message", &RunMessage, &CChecker::CheckMessage, EBuiltinStores::Nothing},
-    {EBuiltin::If, "if", &RunIf, &CChecker::CheckIf, EBuiltinStores::Nothing},
-    {EBuiltin::Else, "else", &RunElse, &CChecker::CheckElse, EBuiltinStores::Nothing},
+    {EBuiltin::If, "if", nullptr, &CChecker::CheckIf, EBuiltinStores::Nothing},
+    {EBuiltin::Else, "else", nullptr, &CChecker::CheckElse, EBuiltinStores::Nothing},
     {EBuiltin::For, "for", &RunFor, &CChecker::CheckLoop, EBuiltinStores::LoopVariables},
     {EBuiltin::While, "while", &RunWhile, &CChecker::CheckLoop, EBuiltinStores::Nothing},
     {EBuiltin::Break, "break", &RunBreak, &CChecker::CheckBreak, EBuiltinStores::Nothing},

@@ -30,7 +30,7 @@ enum class EBuiltinStores : uint8_t {
 struct CBuiltinRow {
     EBuiltin builtin;
     std::string_view keyword;
-    CStatementHandler handler;
+    CStatementHandler handler;  // null for if and else, which the executor runs in line
     void (checker::CChecker::*check)(const checker::CStep&);
     EBuiltinStores stores;
 };
