@@ -9,8 +9,8 @@ using checker::CChecker;
 const std::array<CBuiltinRow, kBuiltinCount> kBuiltinTable = {{
     {EBuiltin::Print, "print", &RunPrint, &CChecker::CheckPrint, EBuiltinStores::Nothing, 0, kAnyCount},
     {EBuiltin::Message, "message", &RunMessage, &CChecker::CheckMessage, EBuiltinStores::Nothing, 0, kAnyCount},
-    {EBuiltin::If, "if", &RunIf, &CChecker::CheckIf, EBuiltinStores::Nothing, 1, 1},
-    {EBuiltin::Else, "else", &RunElse, &CChecker::CheckElse, EBuiltinStores::Nothing, 0, 1},
+    {EBuiltin::If, "if", nullptr, &CChecker::CheckIf, EBuiltinStores::Nothing, 1, 1},
+    {EBuiltin::Else, "else", nullptr, &CChecker::CheckElse, EBuiltinStores::Nothing, 0, 1},
     {EBuiltin::For, "for", &RunFor, &CChecker::CheckLoop, EBuiltinStores::LoopVariables, 3, 3},
     {EBuiltin::While, "while", &RunWhile, &CChecker::CheckLoop, EBuiltinStores::Nothing, 1, 1},
     {EBuiltin::Break, "break", &RunBreak, &CChecker::CheckBreak, EBuiltinStores::Nothing, 0, 0},

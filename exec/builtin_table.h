@@ -33,7 +33,7 @@ inline constexpr int8_t kAnyCount = -1;
 struct CBuiltinRow {
     EBuiltin builtin;
     std::string_view keyword;
-    CStatementHandler handler;
+    CStatementHandler handler;  // null for if and else, which the executor runs in line
     void (checker::CChecker::*check)(const checker::CStep&);
     EBuiltinStores stores;
     int8_t minArgs;  // fewer: nothing happens, or the run stops (if, for, while, joyGetKeyCode)

@@ -89,7 +89,7 @@ int32_t WaitMilliseconds(double value) {
 
 void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
-    run.Host().Wait(WaitMilliseconds(args.Value(run, 0).value));
+    run.AskToWait(WaitMilliseconds(args.Value(run, 0).value));
 }
 
 void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetIntId(kIdPenDown, 0); }
