@@ -2,12 +2,14 @@
 // string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "exec/cmdline.h"
+#include "exec/options.h"
 
 namespace {
 
@@ -148,6 +150,21 @@ TEST(CommandLine, ConflictMessagesInTheirOrder) {
     };
     for (const auto& [words, message] : cases)
         EXPECT_EQ(ParseCommandLine(words).m_error, "quillpath: " + message + " (try --help)");
+}
+
+// A rule naming an option that has no row would never fire: every name a
+// row's conflicts mention is an option of the table.
+TEST(CommandLine, ConflictsNameOptionsOfTheTable) {
+    for (const COptionRow& row : OptionTable()) {
+        for (std::string_view names : {row.needsOneOf, row.refuses}) {
+            while (!names.empty()) {
+                const std::string_view name = names.substr(0, names.find(' '));
+                EXPECT_NE(FindOption(name), nullptr) << row.name << " names " << name;
+                names.remove_prefix(std::min(names.size(), name.size() + 1));
+            }
+        }
+        EXPECT_EQ(row.refuses.empty(), row.refusal.empty()) << row.name;
+    }
 }
 
 // The help's two columns, an option too wide for the first one, and text
