@@ -63,7 +63,8 @@ bool CChecker::StoresOnly(const CStore& store, EStoredKind kind, const CNameSet&
     TokenizeExpression({store.expression, Encoding()}, m_tokens);
     const std::string_view* decider = KindDecidingToken(m_tokens);
     if (!decider) return kind == EStoredKind::Whole;
-    if (IsNumberText(*decider)) return (NumberExpressionKind(store.expression) == kKindInt) == (kind == EStoredKind::Whole);
+    if (IsNumberText(*decider))
+        return (NumberExpressionKind(store.expression) == kKindInt) == (kind == EStoredKind::Whole);
     return sure.count(*decider) != 0;
 }
 

@@ -38,8 +38,8 @@ void CChecker::WarnArgumentCount(const CStep& step) {
     const size_t given = step.args.size();
     const std::string name = Shown(step.shape.keyword);
     if (row.maxArgs != kAnyCount && given > static_cast<size_t>(row.maxArgs)) {
-        const std::string takes = row.minArgs == row.maxArgs ? Count(static_cast<size_t>(row.maxArgs), "argument")
-                                                             : "at most " + Count(static_cast<size_t>(row.maxArgs), "argument");
+        const std::string most = Count(static_cast<size_t>(row.maxArgs), "argument");
+        const std::string takes = row.minArgs == row.maxArgs ? most : "at most " + most;
         Warn(step.shape.start, "W101: " + name + " takes " + takes + ", and this passes " + std::to_string(given) +
                                    ": the extra ones are never used; remove them");
         return;
@@ -78,8 +78,8 @@ void CChecker::WarnCallArguments(const CStep& step, const CCallTarget& callee) {
     }
     if (missingCount == 0) return;
     Warn(step.shape.start, "W103: " + name + " has " + Count(params, "parameter") + ", and this call passes " +
-                               Count(given, "argument") + ", so " + missing + (missingCount == 1 ? " starts" : " start") +
-                               " at 0; pass a value for each");
+                               Count(given, "argument") + ", so " + missing +
+                               (missingCount == 1 ? " starts" : " start") + " at 0; pass a value for each");
 }
 
 // W105. "else {" is not an else: the text up to the next "(" or "=" is
@@ -90,7 +90,8 @@ void CChecker::WarnBareElse(std::string_view name, int32_t at) {
     if (!IsSpaceByte(after) && after != '{') return;
     const std::string_view line = TrimView(name.substr(0, name.find('\n')));
     Warn(at, "W105: else needs its parentheses: without them the run reads " + Quoted(line) +
-                 " and what follows up to the next '(' as one name, and stops there; write else() { for a plain else, else(condition) { for an else-if");
+                 " and what follows up to the next '(' as one name, and stops there; "
+                 "write else() { for a plain else, else(condition) { for an else-if");
 }
 
 // W104. The first operand decides the mode; a global that only ever holds

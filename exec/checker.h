@@ -105,7 +105,8 @@ private:
         m_out.push_back({LineOf(offset), ESeverity::Error, MessageIn(m_language, message)});
     }
     void ErrorQuoting(std::string_view messageOpen, std::string_view quoted, int32_t offset) {
-        m_out.push_back({LineOf(offset), ESeverity::Error, QuotingMessageIn(m_language, messageOpen, quoted, Encoding())});
+        m_out.push_back(
+            {LineOf(offset), ESeverity::Error, QuotingMessageIn(m_language, messageOpen, quoted, Encoding())});
     }
     void Warn(int32_t offset, std::string text) { m_out.push_back({LineOf(offset), ESeverity::Warning, std::move(text)}); }
 

@@ -11,6 +11,8 @@
 
 #include "e2e_support.h"
 #include "exec/options.h"
+#include "script/codepage.h"
+#include "script/messages.h"
 
 namespace {
 
@@ -72,6 +74,15 @@ TEST(LanguageDoc, EveryExampleDoesWhatTheReferenceSays) {
         ++examples;
     }
     EXPECT_GE(examples, 10);  // the extraction found the examples at all
+}
+
+// The table of errors lists every fixed message in both languages.
+TEST(LanguageDoc, ListsEveryMessageInBothLanguages) {
+    const std::string reference = ReadSourceFile("docs/language.md");
+    for (const CMessage* message : kAllMessages) {
+        EXPECT_NE(reference.find(Cp932ToUtf8(message->cp932)), std::string::npos) << message->english;
+        EXPECT_NE(reference.find(message->english), std::string::npos) << message->english;
+    }
 }
 
 TEST(LanguageDoc, ManualPageNamesEveryOptionAndTheReference) {
