@@ -47,7 +47,7 @@ namespace {
 [[gnu::always_inline]] inline CLink* Call(CScriptRun& run, CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
     if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
-    EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
+    EnterFunction(run, *record.callee, record.bindings, record.bindCount);
     run.NoteCaller(record);
     return &record.entry;
 }
@@ -200,9 +200,9 @@ void CScriptRun::StartMain(std::string_view mainArgs) {
     // The arguments come from the command line, not the text: they are
     // bound once, from their text.
     std::vector<CBinding> bindings;
-    PlanBindings(*target, mainArgs, false, bindings);
+    CCompiledScript::PlanBindings(*this, *target, mainArgs, false, bindings);
     EnterFunction(*this, *target, bindings.data(), static_cast<int32_t>(bindings.size()));
-    PrepareCache();
+    m_script.Prepare(Text().Size());
 }
 
 CScriptRun::CPause CScriptRun::RunUntilPause(int64_t statements) {
@@ -233,4 +233,10 @@ bool CScriptRun::OutOfStatements() {
     m_statementsLeft = 0;
     if (!m_waitAsked && m_runLeft == 0) throw CStatementBudgetSpent{};
     return false;
+}
+
+int32_t CScriptRun::ResolveLink(CLink& link, int32_t from) {
+    const bool filler = from < Text().Size() && IsStatementFiller(Text().View()[static_cast<size_t>(from)]);
+    link.at = filler ? FillerEnd(from) : from;
+    return link.at;
 }
