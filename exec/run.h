@@ -1,7 +1,8 @@
 // run.h: the run object, one script's run from its file to the end of main.
 //
 // CScriptRun is the top of the run object: to the shared state and the
-// evaluator it adds the host and the executor's scratch. Everything a run
+// evaluator it adds the host, the compiled script (compiled.h) and the
+// state of a run that pauses. Everything a run
 // needs lives in it, so a process may hold any number of runs, one after
 // another or side by side on different threads. A run is used once.
 #pragma once
@@ -13,11 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "exec/host.h"
 #include "exec/compiled.h"
+#include "exec/host.h"
 #include "exec/records.h"
 #include "expr/evaluate.h"
-#include "model/stablelist.h"
 #include "script/codepage.h"
 #include "script/encoding.h"
 #include "script/fatal.h"
