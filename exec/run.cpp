@@ -122,18 +122,25 @@ struct CWayOn {
 
 [[gnu::noinline]] CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
     CLink* known = run.DecodeCacheOn() && link != run.NoLink() ? link : nullptr;
-    CFrame& frame = run.Top();
-    if (!ReachStatement(run, frame, known)) {
+    CFrame* frame = &run.Top();
+    while (!ReachStatement(run, *frame, known)) {
         stop = ReachLimit(run, link);
         if (stop != EGoOn::Yes) return {nullptr, nullptr};
-        return {nullptr, link};
+        frame = &run.Top();
+        // After a loop's pass the position is looked at here; after a
+        // return, when the caller's link knows the statement below the
+        // limit, the stepping loop takes it the common way.
+        known = nullptr;
+        if (link == run.NoLink()) continue;
+        if (link->record && link->at < frame->m_limit) return {nullptr, link};
+        if (run.DecodeCacheOn()) known = link;
     }
     if (!run.SpendStatement()) {
         stop = EGoOn::Pause;
         return {nullptr, nullptr};
     }
-    if (!known) return {&run.RecordAt(frame.m_pos), nullptr};
-    if (!known->record) known->record = &run.RecordAt(frame.m_pos);
+    if (!known) return {&run.RecordAt(frame->m_pos), nullptr};
+    if (!known->record) known->record = &run.RecordAt(frame->m_pos);
     return {known->record, known};
 }
 
