@@ -1,6 +1,7 @@
 // screen.cpp: the SDL window that shows the canvas.
 #include "app/screen.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

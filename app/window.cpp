@@ -126,9 +126,6 @@ private:
     for (;;) pause();
 }
 
-
-
-
 bool CTurtleWindow::Open() {
     m_window = OpenCanvasWindow(kRunningTitle);
     if (!m_window) return false;
