@@ -13,9 +13,12 @@
 // parameters, bound from the command line; a parameter a call leaves out; a
 // built-in's receiver) rule a name out; a for loop's variable is always real.
 // The survey starts from every declared global and drops those with a store
-// that is not surely of the kind until nothing changes, so that a store
-// copying another global of the kind (or itself, in a recursion) counts.
+// that is not surely of the kind, and with them those whose stores copy a
+// dropped one, so that a store copying another global of the kind (or
+// itself, in a recursion) counts.
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 #include "exec/checker.h"
 #include "exec/builtin_table.h"
@@ -56,34 +59,55 @@ void CChecker::NoteCallStores(const CStep& step, const CCallTarget& callee) {
     }
 }
 
-// Whether `store` surely stores a value of `kind` (Whole or Real), given the
-// globals `sure` of that kind so far.
-bool CChecker::StoresOnly(const CStore& store, EStoredKind kind, const CNameSet& sure) {
-    if (store.kind != EStoredKind::OfExpression) return store.kind == kind;
+// What decides a store's kind: the kind itself, or the global its
+// expression starts with (the store is of that global's kind).
+void CChecker::SettleStore(CStore& store) {
+    if (store.kind != EStoredKind::OfExpression) return;
     TokenizeExpression({store.expression, Encoding()}, m_tokens);
     const std::string_view* decider = KindDecidingToken(m_tokens);
-    if (!decider) return kind == EStoredKind::Whole;
-    if (IsNumberText(*decider))
-        return (NumberExpressionKind(store.expression) == kKindInt) == (kind == EStoredKind::Whole);
-    return sure.count(*decider) != 0;
+    if (!decider) store.kind = EStoredKind::Whole;
+    else if (IsNumberText(*decider))
+        store.kind = NumberExpressionKind(store.expression) == kKindInt ? EStoredKind::Whole : EStoredKind::Real;
+    else store.expression = *decider;  // still OfExpression: it copies that name's kind
+}
+
+// `sure` starts as every candidate; a store that is not surely of `kind`
+// drops its name, and a dropped name drops the names whose stores copy it,
+// each name once, so that the survey costs one pass over the stores.
+void CChecker::DropUnsure(EStoredKind kind, CNameSet& sure) {
+    std::unordered_map<std::string_view, std::vector<std::string_view>> copiers;
+    std::vector<std::string_view> dropped;
+    const auto drop = [&](std::string_view name) {
+        if (sure.erase(name) != 0) dropped.push_back(name);
+    };
+    for (const CStore& store : m_stores) {
+        if (store.kind != EStoredKind::OfExpression) {
+            if (store.kind != kind) drop(store.name);
+        } else if (sure.count(store.expression) == 0) {
+            drop(store.name);
+        } else {
+            copiers[store.expression].push_back(store.name);
+        }
+    }
+    while (!dropped.empty()) {
+        const std::string_view name = dropped.back();
+        dropped.pop_back();
+        const auto found = copiers.find(name);
+        if (found == copiers.end()) continue;
+        for (const std::string_view copier : found->second) drop(copier);
+    }
 }
 
 void CChecker::SurveyKinds(const CCallTarget* main) {
     if (main)
         for (const CParameter& param : main->params) NoteStore(param.name, {}, EStoredKind::Unknown);
     for (const std::string_view name : kPlimNames) NoteStore(name, {}, EStoredKind::Whole);
+    for (CStore& store : m_stores) SettleStore(store);
     for (const EStoredKind kind : {EStoredKind::Whole, EStoredKind::Real}) {
         CNameSet& sure = kind == EStoredKind::Whole ? m_wholeGlobals : m_realGlobals;
         for (const std::string_view name : m_declared)
             if (!IsStoredByBuiltins(name)) sure.insert(name);
-        for (bool changed = true; changed;) {
-            changed = false;
-            for (const CStore& store : m_stores)
-                if (sure.count(store.name) != 0 && !StoresOnly(store, kind, sure)) {
-                    sure.erase(store.name);
-                    changed = true;
-                }
-        }
+        DropUnsure(kind, sure);
     }
 }
 

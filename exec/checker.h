@@ -57,7 +57,7 @@ struct CBranch {
 enum class EStoredKind : uint8_t { OfExpression, Whole, Real, Unknown };
 struct CStore {
     std::string_view name;
-    std::string_view expression;  // with OfExpression
+    std::string_view expression;  // with OfExpression; once settled, the global whose kind it copies
     EStoredKind kind = EStoredKind::OfExpression;
 };
 
@@ -133,7 +133,8 @@ private:
     void NoteDeclaration(std::string_view name, std::string_view expression);
     void NoteCallStores(const CStep& step, const CCallTarget& callee);
     void SurveyKinds(const CCallTarget* main);
-    bool StoresOnly(const CStore& store, EStoredKind kind, const CNameSet& sure);
+    void SettleStore(CStore& store);
+    void DropUnsure(EStoredKind kind, CNameSet& sure);
 
     // ---- the language's traps, each with a code (check_traps.cpp) ---------
     void WarnArgumentCount(const CStep& step);
