@@ -7,6 +7,7 @@
 
 #include "exec/check.h"
 #include "test_support.h"
+#include "tests/e2e_cases.h"
 
 namespace {
 
@@ -86,6 +87,20 @@ TEST(CheckTraps, NearMissesAreQuiet) {
         {"a name that starts with else", "@main(){\n  elsewhere = 1;\n  print(elsewhere);\n}", ""},
         {"division by a real in real mode", "@main(){\n  print(1.0 / 0.5);\n}", ""},
     });
+}
+
+// The warnings that judge what a run computes must be sure: no script of the
+// end-to-end suite that runs cleanly gets one.
+TEST(CheckTraps, CleanEndToEndScriptsGetNoJudgingWarning) {
+    int clean = 0;
+    for (const e2e::CScriptCase& c : e2e::ScriptCases()) {
+        if (c.exitCode != 0) continue;
+        ++clean;
+        for (const CDiagnostic& d : CheckScriptText(c.script, ETextEncoding::Cp932))
+            for (const char* code : {"W104", "W106"})
+                EXPECT_NE(d.text.rfind(code, 0), 0u) << c.name << " line " << d.line << ": " << d.text;
+    }
+    EXPECT_GE(clean, 10);  // the suite was found at all
 }
 
 // What the warnings claim is what a run does (run directly: the suite's
