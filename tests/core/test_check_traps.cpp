@@ -89,17 +89,21 @@ TEST(CheckTraps, NearMissesAreQuiet) {
     });
 }
 
-// The warnings that judge what a run computes must be sure: no script of the
-// end-to-end suite that runs cleanly gets one.
-TEST(CheckTraps, CleanEndToEndScriptsGetNoJudgingWarning) {
+// The warnings that judge what a run computes must be sure: of the scripts
+// of the end-to-end suite that run cleanly, only the one that shows integer
+// mode truncating on purpose gets one, on the line whose output shows it
+// (2 + 2.5 printed as 4).
+TEST(CheckTraps, CleanEndToEndScriptsGetNoJudgingWarningByMistake) {
     int clean = 0;
+    std::string judged;
     for (const e2e::CScriptCase& c : e2e::ScriptCases()) {
         if (c.exitCode != 0) continue;
         ++clean;
         for (const CDiagnostic& d : CheckScriptText(c.script, ETextEncoding::Cp932))
-            for (const char* code : {"W104", "W106"})
-                EXPECT_NE(d.text.rfind(code, 0), 0u) << c.name << " line " << d.line << ": " << d.text;
+            for (const std::string_view code : {"W104", "W106"})
+                if (d.text.rfind(code, 0) == 0) judged += std::string(c.name) + ":" + std::to_string(d.line) + " ";
     }
+    EXPECT_EQ(judged, "FirstOperandDecidesTheKind:4 ");
     EXPECT_GE(clean, 10);  // the suite was found at all
 }
 
