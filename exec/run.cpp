@@ -120,7 +120,7 @@ struct CWayOn {
     CLink* link;
 };
 
-[[gnu::noinline]] CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
+[[gnu::always_inline]] inline CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
     CLink* known = run.DecodeCacheOn() && link != run.NoLink() ? link : nullptr;
     CFrame* frame = &run.Top();
     while (!ReachStatement(run, *frame, known)) {
