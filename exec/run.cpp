@@ -75,10 +75,12 @@ bool ReachStatement(CScriptRun& run, CFrame& frame, CLink* link) {
     } else {
         if (p >= limit) return false;
         const std::string_view text = run.Text();
-        if (!IsStatementFiller(text[static_cast<size_t>(p)])) return true;
-        if (run.DecodeCacheOn()) p = run.FillerEnd(p);
-        else
+        if (run.DecodeCacheOn()) {
+            p = run.Script().PastFiller(text, p);
+        } else {
+            if (!IsStatementFiller(text[static_cast<size_t>(p)])) return true;
             while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
+        }
     }
     if (p < limit) {
         frame.m_pos = p;
@@ -120,7 +122,7 @@ struct CWayOn {
     CLink* link;
 };
 
-[[gnu::noinline]] CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
+[[gnu::always_inline]] inline CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
     CLink* known = run.DecodeCacheOn() && link != run.NoLink() ? link : nullptr;
     CFrame* frame = &run.Top();
     while (!ReachStatement(run, *frame, known)) {
