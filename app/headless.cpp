@@ -32,7 +32,7 @@ int RunHeadless(const CCommandLine& options) {
         outcome.error = ScriptStoppedError(std::current_exception());
     }
     if (!outcome.scriptRead) recorders.Abandon();
-    if (outcome.error) WriteScriptErrorToStderr(*outcome.error);
+    if (outcome.error) WriteScriptErrorToStderr(*outcome.error, options);
     // After an error the pictures show the run as it stood at the error.
     const bool wantPicture = !options.m_pngPath.empty() && outcome.scriptRead;
     bool written = !wantPicture || SaveFramePng(options.m_pngPath, run.Frame(), options.m_sourcePath);

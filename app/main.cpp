@@ -1,6 +1,7 @@
 // main.cpp: the program's entry: command line, then a headless run or the
 // window.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@
 namespace {
 
 int Run(int argc, char** argv) {
-    const CCommandLine options = ParseCommandLine(argc, argv);
+    CCommandLine options = ParseCommandLine(argc, argv);
+    ApplyLanguageVariable(options, std::getenv("QUILLPATH_LANG"));
     switch (options.m_action) {
         case ECommandAction::Help:
             std::fputs(UsageText().c_str(), stdout);

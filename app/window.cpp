@@ -189,8 +189,8 @@ bool CTurtleWindow::ScriptFailed(const CScriptError& error) {
     std::lock_guard lock(m_outcomeMutex);
     if (m_ending) return false;
     m_failed = true;
-    m_errorText = error.Text();
-    WriteScriptErrorToStderr(error);
+    m_errorText = ScriptErrorText(error, m_options);
+    WriteScriptErrorToStderr(error, m_options);
     return true;
 }
 
@@ -198,7 +198,7 @@ void CTurtleWindow::ReportScriptError(const CScriptError& error) {
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown, the title and standard error have to do, and the
     // program ends when the user closes the window.
-    if (ScriptFailed(error) && ShowErrorBox(error.Text())) m_endRequested.store(true);
+    if (ScriptFailed(error) && ShowErrorBox(ScriptErrorText(error, m_options))) m_endRequested.store(true);
     WaitForTheEnd();
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "script/encoding.h"
+#include "script/messages.h"
 
 enum class ESeverity : uint8_t { Error, Warning };
 
@@ -30,8 +31,11 @@ struct CDiagnostic {
 };
 
 // The diagnostics of a script given as its file's bytes, in line order.
-std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encoding);
+// The errors' messages are in `language`; warnings are always English.
+std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encoding,
+                                         ELanguage language = ELanguage::Japanese);
 
 // The same for the script file at `path`, read as a run reads it; a file
 // that cannot be read gives one error of line 0.
-std::vector<CDiagnostic> CheckScriptFile(const std::string& path, EEncodingChoice choice = EEncodingChoice::Auto);
+std::vector<CDiagnostic> CheckScriptFile(const std::string& path, EEncodingChoice choice = EEncodingChoice::Auto,
+                                         ELanguage language = ELanguage::Japanese);

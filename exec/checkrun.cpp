@@ -31,7 +31,7 @@ int RunCheck(const CCommandLine& options) {
     bool failed = false;
     for (const std::string& path : options.m_checkPaths) {
         const std::string shownPath = ShownWord(path);
-        for (const CDiagnostic& d : CheckScriptFile(path, options.m_encoding)) {
+        for (const CDiagnostic& d : CheckScriptFile(path, options.m_encoding, options.m_language)) {
             std::fputs(FindingLine(shownPath, d).c_str(), stdout);
             if (d.severity == ESeverity::Error || options.m_strict) failed = true;
         }

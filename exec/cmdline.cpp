@@ -165,6 +165,13 @@ CCommandLine ParseCommandLine(const std::vector<std::string_view>& words) {
     return TakeScriptWords(std::move(result), words, i);
 }
 
+void ApplyLanguageVariable(CCommandLine& line, const char* variable) {
+    if (line.m_languageGiven || !variable) return;
+    const std::string_view name = variable;
+    if (name == "en") line.m_language = ELanguage::English;
+    if (name == "ja") line.m_language = ELanguage::Japanese;
+}
+
 CCommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::vector<std::string_view> words;
     for (int i = 1; i < argc; ++i) words.emplace_back(argv[i]);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "script/encoding.h"
+#include "script/messages.h"
 
 // What the command line asks the program to do.
 enum class ECommandAction {
@@ -45,6 +46,8 @@ struct CCommandLine {
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
     bool m_check = false;   // --check: look the scripts over, run nothing
     bool m_strict = false;  // --strict: with --check, warnings fail too
+    ELanguage m_language = ELanguage::Japanese;  // --lang, else QUILLPATH_LANG
+    bool m_languageGiven = false;                // --lang was given: it wins over QUILLPATH_LANG
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","
@@ -68,6 +71,11 @@ inline constexpr int32_t kMaxSpeed = 1000;
 // `words` excludes the program name (argv[0]).
 CCommandLine ParseCommandLine(const std::vector<std::string_view>& words);
 CCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// QUILLPATH_LANG's value `variable` (null when unset) chooses the language
+// of the messages when --lang did not: "en" for English, "ja" for Japanese;
+// any other value is ignored, since the environment is no place for an error.
+void ApplyLanguageVariable(CCommandLine& line, const char* variable);
 
 // A word as a message quotes it: control bytes written as \xNN, so that the
 // message stays one line and cannot send escape sequences to the terminal.

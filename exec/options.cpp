@@ -93,6 +93,16 @@ std::optional<std::string> StoreEncoding(CCommandLine& line, std::optional<std::
     return std::nullopt;
 }
 
+std::optional<std::string> StoreLanguage(CCommandLine& line, std::optional<std::string_view> value) {
+    constexpr std::string_view kNeeds = "needs en or ja";
+    if (value == "en") line.m_language = ELanguage::English;
+    else if (value == "ja") line.m_language = ELanguage::Japanese;
+    else if (!value) return std::string(kNeeds);
+    else return std::string(kNeeds) + ", not " + Quoted(value);
+    line.m_languageGiven = true;
+    return std::nullopt;
+}
+
 using enum EOptionValue;
 
 const std::array kOptions = {
@@ -135,6 +145,10 @@ const std::array kOptions = {
                .help = "how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
                        "auto takes UTF-8 when the file starts with a byte-order\n"
                        "mark or is valid UTF-8 with non-ASCII bytes, else cp932"},
+    COptionRow{.name = "--lang", .value = Required, .store = StoreLanguage, .usage = "--lang L",
+               .help = "the language of the script's error messages: ja (the default)\n"
+                       "or en; in English an error names the script file\n"
+                       "(FILE:LINE: error: TEXT). Also QUILLPATH_LANG=en; --lang wins"},
     // --check runs nothing, so the options about running, the window and its
     // picture mean nothing with it; they are refused rather than ignored,
     // since whoever wrote them expected something that will not happen.

@@ -7,14 +7,21 @@
 
 #include <string>
 
+#include "exec/cmdline.h"
 #include "script/fatal.h"
 
 // Exit code after a script error.
 inline constexpr int kExitScriptError = 1;
 
+// The report's text in the language of `options`, naming its script in
+// English (the box and the window's title show it too).
+std::string ScriptErrorText(const CScriptError& error, const CCommandLine& options);
+
 // The report as the user sees it: the error's one UTF-8 line and a line feed.
 std::string ScriptErrorLine(const CScriptError& error);
+std::string ScriptErrorLine(const CScriptError& error, const CCommandLine& options);
 
 // Writes the report to standard error, standard output flushed first so that
 // the report comes after the script's own lines.
 void WriteScriptErrorToStderr(const CScriptError& error);
+void WriteScriptErrorToStderr(const CScriptError& error, const CCommandLine& options);

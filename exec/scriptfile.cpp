@@ -11,4 +11,6 @@ std::optional<CScriptFile> ReadScriptFile(const std::string& path, EEncodingChoi
     return file;
 }
 
-CScriptError UnreadableScriptError() { return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0}; }
+CScriptError UnreadableScriptError() {
+    return CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0, &kMsgSourceUnreadable};
+}

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "script/codepage.h"
-#include "script/messages.h"
 
 int32_t LineNumberAt(std::string_view text, int32_t offset) {
     // Compared unsigned: a negative offset counts every line feed.
@@ -29,8 +28,29 @@ std::string FormatFatalText(std::string_view message, std::string_view text, int
     return ScriptErrorAt(message, text, offset).Text();
 }
 
+std::string CScriptError::EnglishMessage() const {
+    if (!kind) return message;
+    // The two messages that quote the script put the piece between quotes.
+    std::string shown(kind->english);
+    if (kind == &kMsgParamTypeOpen || kind == &kMsgGrammarOpen) {
+        shown += quoted;
+        shown += kMsgCloseBracket.english;
+    }
+    return shown;
+}
+
+std::string CScriptError::TextIn(ELanguage language, std::string_view file) const {
+    // A report with a text of its own is already in English and names the program.
+    if (language == ELanguage::Japanese || !kind) return Text();
+    std::string shown(file);
+    if (line > 0) shown += ':' + std::to_string(line);
+    shown += ": error: ";
+    shown += EnglishMessage();
+    return shown;
+}
+
 CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset) {
-    return {Cp932ToUtf8(message), LineNumberAt(text, offset)};
+    return {Cp932ToUtf8(message), LineNumberAt(text, offset), FindMessage(message), {}};
 }
 
 std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted, ETextEncoding encoding) {
@@ -40,9 +60,25 @@ std::string QuotingMessage(std::string_view messageOpen, std::string_view quoted
     return shown;
 }
 
+std::string MessageIn(ELanguage language, std::string_view message) {
+    const CMessage* fixed = language == ELanguage::English ? FindMessage(message) : nullptr;
+    return fixed ? std::string(fixed->english) : Cp932ToUtf8(message);
+}
+
+std::string QuotingMessageIn(ELanguage language, std::string_view messageOpen, std::string_view quoted,
+                             ETextEncoding encoding) {
+    const CMessage* fixed = language == ELanguage::English ? FindMessage(messageOpen) : nullptr;
+    if (!fixed) return QuotingMessage(messageOpen, quoted, encoding);
+    std::string shown(fixed->english);
+    shown += ScriptTextToUtf8(quoted, encoding);
+    shown += kMsgCloseBracket.english;
+    return shown;
+}
+
 CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                                 int32_t offset) {
-    return {QuotingMessage(messageOpen, quoted, text.m_encoding), LineNumberAt(text.m_bytes, offset)};
+    return {QuotingMessage(messageOpen, quoted, text.m_encoding), LineNumberAt(text.m_bytes, offset),
+            FindMessage(messageOpen), ScriptTextToUtf8(quoted, text.m_encoding)};
 }
 
 CLineIndex::CLineIndex(std::string_view text) {

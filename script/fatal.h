@@ -13,17 +13,35 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "script/encoding.h"
+#include "script/messages.h"
 
 struct CScriptError {
-    std::string message;  // UTF-8
+    CScriptError(std::string message, int32_t line, const CMessage* kind = nullptr, std::string quoted = {})
+        : message(std::move(message)), line(line), kind(kind), quoted(std::move(quoted)) {}
+
+    std::string message;  // UTF-8, Japanese
     int32_t line = 0;     // 1-based; 0 when the report names no line (unreadable file)
+    // Which fixed message this is (null for a report with a text of its own,
+    // such as running out of memory), and for a message that quotes the
+    // script, the quoted piece in UTF-8: what the English report is made of.
+    const CMessage* kind = nullptr;
+    std::string quoted;
 
     // The text the user sees, in UTF-8: the message, then ":  行数=" and the
     // line when there is one.
     std::string Text() const;
+
+    // The message alone in English (a report with a text of its own keeps it).
+    std::string EnglishMessage() const;
+
+    // The report in `language`: Text() in Japanese; in English, a compiler's
+    // line naming the script, `FILE:LINE: error: MESSAGE` (`FILE: error:
+    // MESSAGE` without a line); a report with a text of its own as it stands.
+    std::string TextIn(ELanguage language, std::string_view file) const;
 };
 
 // 1 plus the number of line feeds before `offset` (compared unsigned, so a
@@ -58,6 +76,12 @@ std::string FormatFatalText(std::string_view message, std::string_view text, int
 CScriptError ScriptErrorAt(std::string_view message, std::string_view text, int32_t offset);
 CScriptError ScriptErrorQuoting(std::string_view messageOpen, std::string_view quoted, const CTextView& text,
                                 int32_t offset);
+
+// The fixed CP932 `message` in `language`, in UTF-8 (a text that is no
+// fixed message as it stands, converted), and a quoting message likewise.
+std::string MessageIn(ELanguage language, std::string_view message);
+std::string QuotingMessageIn(ELanguage language, std::string_view messageOpen, std::string_view quoted,
+                             ETextEncoding encoding);
 
 // Throws the report of the fixed CP932 `message` at `offset` of `text`.
 [[noreturn]] void ScriptFatal(std::string_view message, std::string_view text, int32_t offset);

@@ -67,6 +67,8 @@ TEST(Install, GivesAProgramAMenuCanStart) {
         RunProcess("/usr/bin/groff", {"-man", "-ww", "-z", manual}, prefix.Path());
     EXPECT_EQ(groff.exitCode, 0);
     EXPECT_EQ(groff.err, "");
+    // The language reference it points to.
+    EXPECT_TRUE(std::filesystem::is_regular_file(prefix.File("share/doc/quillpath/language.md")));
 
     // The installed program draws what the built one draws.
     const CProcessResult installed = RunProcess(

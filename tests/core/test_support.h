@@ -78,10 +78,16 @@ private:
 };
 
 // A script that runs to its end must pass --check without an error: every
-// script the tests run cleanly is also a case of the checker.
+// script the tests run cleanly is also a case of the checker. Nor may it get
+// the warnings that judge what a run computes (integer mode truncating,
+// division by zero), which must be sure; a wrong argument count is a plain
+// fact that several tests make on purpose.
 inline void ExpectNoCheckErrors(const std::string& path, EEncodingChoice encoding) {
-    for (const CDiagnostic& d : CheckScriptFile(path, encoding))
+    for (const CDiagnostic& d : CheckScriptFile(path, encoding)) {
         EXPECT_NE(d.severity, ESeverity::Error) << "--check reports line " << d.line << ": " << d.text;
+        for (const char* code : {"W104", "W106"})
+            EXPECT_NE(d.text.rfind(code, 0), 0u) << "--check warns on line " << d.line << ": " << d.text;
+    }
 }
 
 struct CRunResult {
