@@ -181,22 +181,3 @@ export function replaceFile(file, bytes, keep) {
     return systemReason(error);
   }
 }
-
-// Whether standard output was closed when the program started. Node.js puts
-// /dev/null open for reading and writing in place of a closed standard
-// stream, where the native program puts it open for reading only, so that
-// what the script writes is lost with "Bad file descriptor"; a redirection
-// to /dev/null opens it for writing only.
-const ACCESS_MODE = 3;  // O_ACCMODE, which Node.js does not export
-
-export function standardOutputWasClosed() {
-  try {
-    const flags = /flags:\s*(\d+)/.exec(fs.readFileSync('/proc/self/fdinfo/1', 'utf8'));
-    const info = fs.fstatSync(1);
-    const devNull = fs.statSync('/dev/null');
-    return Boolean(flags) && (parseInt(flags[1], 8) & ACCESS_MODE) === fs.constants.O_RDWR &&
-      info.isCharacterDevice() && info.rdev === devNull.rdev;
-  } catch {
-    return false;
-  }
-}

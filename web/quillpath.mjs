@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { loadCore, FRAME_WIDTH, FRAME_HEIGHT } from './core.mjs';
 import {
-  loadSourceFile, pngTargetRefusal, pngFailureText, regularFileSize, replaceFile, standardOutputWasClosed, systemReason,
+  loadSourceFile, pngTargetRefusal, pngFailureText, regularFileSize, replaceFile, systemReason,
 } from './files.mjs';
 
 const EXIT_USAGE = 2;
@@ -17,16 +17,11 @@ const EXIT_SCRIPT_ERROR = 1;
 const SLICE_BUDGET = 1 << 20;
 
 let lostOutput = null;
-const closedOutput = standardOutputWasClosed();
 
 // Standard output written at once, as the script produces it; a loss is told
 // once, at the end, and turns a clean exit into 1.
 function writeOut(fd, text) {
   if (!text) return;
-  if (fd === 1 && closedOutput) {
-    lostOutput ??= { code: 'EBADF' };
-    return;
-  }
   const bytes = Buffer.from(text, 'utf8');
   let done = 0;
   while (done < bytes.length) {

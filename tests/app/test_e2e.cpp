@@ -982,6 +982,10 @@ TEST(LostOutput, IsAnErrorWithAMessage) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Node.js puts /dev/null, open for writing, in place of a closed
+        // standard stream before the program starts: the Node.js program
+        // cannot see the loss.
+        if (TestingOtherProgram() && c.redirect == ">&-") continue;
         CTempDir dir;
         dir.Write("s.txt", "@main() {\n  print(1);\n  wait(100);\n  print(2);\n}\n");
         dir.Write("quiet.txt", "@main() {\n}\n");
