@@ -69,19 +69,18 @@ private:
     std::map<SDL_JoystickID, SDL_Joystick*> m_handles;
 };
 
-// The program's one instance, shared by the window and the headless hosts. It
+// The program's one instance, shared by the window and the headless run. It
 // is never destroyed, because the script thread may still be reading it while
 // the process ends.
 CSdlJoysticks& SdlJoysticks();
 
-// A script host whose joystick queries go to a CSdlJoysticks; the window and
-// headless hosts derive from it and add output and waiting.
-class CSdlJoystickHost : public CScriptHost {
+// The joystick part of a script host, answered by a CSdlJoysticks.
+class CSdlJoystickSource final : public CJoystickSource {
 public:
-    explicit CSdlJoystickHost(CSdlJoysticks& joysticks = SdlJoysticks()) : m_joysticks(joysticks) {}
+    explicit CSdlJoystickSource(CSdlJoysticks& joysticks = SdlJoysticks()) : m_joysticks(joysticks) {}
 
     // Opens the joysticks at the script's first query instead of before the
-    // run; only for a host whose script runs on the main thread.
+    // run; only for a run whose script runs on the main thread.
     void OpenOnFirstQuery() { m_openOnFirstQuery = true; }
 
     uint32_t JoyGetNumDevs() override {

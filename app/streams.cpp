@@ -67,3 +67,22 @@ void FlushScriptOutput() {
     TellLostOutput(error);
     EndProcess(1);
 }
+
+namespace {
+
+class CCheckedStdout final : public COutputSink {
+public:
+    void Write(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+    void EndLine() override {
+        std::fputc('\n', stdout);
+        FlushScriptOutput();
+    }
+};
+
+}  // namespace
+
+COutputSink& CheckedStandardOutput() {
+    // Never destroyed: the script thread may still write while the process ends.
+    static CCheckedStdout* sink = new CCheckedStdout;
+    return *sink;
+}

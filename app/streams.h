@@ -7,6 +7,8 @@
 // ends with exit code 1.
 #pragma once
 
+#include "exec/host.h"
+
 // Makes sure descriptors 0, 1 and 2 are open before the program opens any
 // file. A stream the program was started without gets a read-only /dev/null,
 // on which every write fails: lost output is noticed, instead of landing in
@@ -21,3 +23,7 @@ int ExitCodeAfterFlush(int exitCode);
 // Flushes standard output after a line of the script's output; when the line
 // was lost, ends the process with exit code 1.
 void FlushScriptOutput();
+
+// The script's output in the program: standard output, checked after every
+// line with FlushScriptOutput. One object for the process.
+COutputSink& CheckedStandardOutput();

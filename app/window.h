@@ -8,7 +8,7 @@
 // comes late takes every step that has come due (at most a second's worth),
 // so the drawing does not depend on how busy the machine is. With --speed the
 // window runs on the headless run's virtual clock instead, paced to N times
-// real time or as fast as it can (pacedhost.h), and shows the very pictures
+// real time or as fast as it can (pacedclock.h), and shows the very pictures
 // the headless run gives.
 //
 // The title says how the script stands: "Quillpath - running", "Quillpath -

@@ -6,6 +6,9 @@
 // an option. "--" ends the options, so a script whose name starts with "-"
 // can still be named. Parsing prints nothing and never exits: the caller
 // decides what to do with help, version and errors.
+//
+// The options themselves are rows of one table (options.h); each stores into
+// its field of CCommandLine.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,12 @@
 // The interpreter core knows nothing of windows, clocks or devices. The
 // program installs a host that writes the output of print and message,
 // carries out wait, and answers the joystick queries; the window, the
-// headless runner and the tests each provide their own.
+// headless runner, the fuzzer and the tests each provide their own.
+//
+// A program's host is made of three parts, each chosen on its own: where the
+// output goes (COutputSink), how a wait passes (CScriptTimer: real sleeping,
+// or a virtual clock, clock.h) and where joysticks come from
+// (CJoystickSource). CComposedHost puts them together.
 #pragma once
 
 #include <cstdint>
@@ -25,20 +30,65 @@ enum : uint32_t {
     JOYERR_UNPLUGGED = 167,
 };
 
-// The base class is the standard host, which a run uses unless it is given
-// another: it writes to stdout, sleeps for real and has no joystick driver.
+// Output of print and message: the pieces of a line as they are produced,
+// then the end of the line, which also flushes.
+class COutputSink {
+public:
+    virtual ~COutputSink() = default;
+    virtual void Write(std::string_view bytes) = 0;
+    virtual void EndLine() = 0;
+};
+
+// How wait(ms) passes; `milliseconds` after truncation, negative values
+// passed through as they are.
+class CScriptTimer {
+public:
+    virtual ~CScriptTimer() = default;
+    virtual void Wait(int32_t milliseconds) = 0;
+};
+
+// The two joystick queries of scripts, with the result codes above.
+class CJoystickSource {
+public:
+    virtual ~CJoystickSource() = default;
+    virtual uint32_t JoyGetNumDevs() = 0;
+    virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) = 0;
+};
+
+// The standard parts: standard output flushed at every line end, real
+// sleeping, and no joystick driver. Each is one object for the process.
+COutputSink& StandardOutput();
+CScriptTimer& RealSleep();
+CJoystickSource& NoJoysticks();
+
+// The interface the interpreter calls. The base class is the standard host,
+// which a run uses unless it is given another: it is made of the standard
+// parts.
 class CScriptHost {
 public:
     virtual ~CScriptHost() = default;
 
-    // Output of print and message: the pieces of a line as they are produced,
-    // then the end of the line, which also flushes.
-    virtual void Write(std::string_view bytes);
-    virtual void EndLine();
+    virtual void Write(std::string_view bytes) { StandardOutput().Write(bytes); }
+    virtual void EndLine() { StandardOutput().EndLine(); }
+    virtual void Wait(int32_t milliseconds) { RealSleep().Wait(milliseconds); }
+    virtual uint32_t JoyGetNumDevs() { return NoJoysticks().JoyGetNumDevs(); }
+    virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) { return NoJoysticks().JoyGetPos(id, info); }
+};
 
-    // wait(ms) after truncation; negative values are passed through as they are.
-    virtual void Wait(int32_t milliseconds);
+// A host of the parts it is given, which must outlive it.
+class CComposedHost final : public CScriptHost {
+public:
+    CComposedHost(COutputSink& output, CScriptTimer& timer, CJoystickSource& joysticks)
+        : m_output(output), m_timer(timer), m_joysticks(joysticks) {}
 
-    virtual uint32_t JoyGetNumDevs();
-    virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info);
+    void Write(std::string_view bytes) override { m_output.Write(bytes); }
+    void EndLine() override { m_output.EndLine(); }
+    void Wait(int32_t milliseconds) override { m_timer.Wait(milliseconds); }
+    uint32_t JoyGetNumDevs() override { return m_joysticks.JoyGetNumDevs(); }
+    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override { return m_joysticks.JoyGetPos(id, info); }
+
+private:
+    COutputSink& m_output;
+    CScriptTimer& m_timer;
+    CJoystickSource& m_joysticks;
 };

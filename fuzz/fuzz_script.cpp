@@ -25,24 +25,6 @@
 
 namespace {
 
-// The bounded host, keeping what the script prints when the two runs of the
-// differential mode compare it; otherwise the output is dropped.
-class CScriptFuzzHost : public CFuzzHost {
-public:
-    CScriptFuzzHost(const CTurtleSnapshot& turtle, bool keepOutput) : CFuzzHost(turtle), m_keepOutput(keepOutput) {}
-    void Write(std::string_view bytes) override {
-        if (m_keepOutput) m_output.append(bytes);
-    }
-    void EndLine() override {
-        if (m_keepOutput) m_output += '\n';
-    }
-    const std::string& Output() const { return m_output; }
-
-private:
-    bool m_keepOutput;
-    std::string m_output;
-};
-
 // What a run leaves that a user could see.
 struct CScriptOutcome {
     std::string output;
@@ -54,20 +36,20 @@ struct CScriptOutcome {
 
 CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeCache, bool keepOutput) {
     CScriptRun run;
-    CScriptFuzzHost host(run.Turtle(), keepOutput);
-    run.SetHost(host);
+    CFuzzHost host(run.Turtle(), keepOutput);
+    run.SetHost(host.Host());
     run.SetStatementBudget(kFuzzStatementBudget);
     run.SetDecodeCache(decodeCache);
     CScriptOutcome outcome;
     try {
         outcome.error = run.RunText(std::move(bytes), "10,20,", encoding);
-        host.TakeRemainingSteps();
+        host.Clock().TakeRemainingSteps();
     } catch (const CStatementBudgetSpent&) {
         outcome.budgetSpent = true;
     } catch (const CHeadlessRunOver&) {
         outcome.runOver = true;
     }
-    outcome.frame.CopyFrom(host.Frame());
+    outcome.frame.CopyFrom(host.Clock().Frame());
     outcome.output = host.Output();
     return outcome;
 }

@@ -904,6 +904,24 @@ TEST(HeadlessPicture, AfterAScriptErrorThePictureIsTheFrameAtTheError) {
     EXPECT_TRUE(*atError == *after100);
 }
 
+// A script that cannot be read runs nothing, so there is no picture of it:
+// an old picture stays as it was, and none is made where there was none.
+TEST(HeadlessPicture, AnUnreadableScriptWritesNoPicture) {
+    for (const std::string script : {"missing.txt", "."}) {
+        SCOPED_TRACE(script);
+        CTempDir dir;
+        dir.Write("old.png", "the old picture");
+        for (const std::string png : {"old.png", "new.png"}) {
+            const CProcessResult run = RunQuillpath({"--headless", "--png", png, script}, dir.Path());
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.err, "ソースファイルが読み込めません\n");
+        }
+        std::ifstream old(dir.File("old.png"));
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "the old picture");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("new.png")));
+    }
+}
+
 // The shell runs the program, so that the test can set up what a user's
 // shell would: a full disk (a file size limit), a full or closed stream.
 CProcessResult RunThroughShell(const std::string& command, const std::vector<std::string>& words,

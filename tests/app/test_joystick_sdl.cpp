@@ -77,21 +77,21 @@ protected:
 // first query, of either kind, answers as an open layer would.
 TEST_F(SdlJoystickLayer, HostOpensTheLayerAtTheFirstQueryWhenAskedTo) {
     m_joysticks.Close();
-    CSdlJoystickHost counting(m_joysticks);
+    CSdlJoystickSource counting(m_joysticks);
     counting.OpenOnFirstQuery();
     EXPECT_FALSE(m_joysticks.IsOpen());
     EXPECT_EQ(counting.JoyGetNumDevs(), 16u);
     EXPECT_TRUE(m_joysticks.IsOpen());
 
     m_joysticks.Close();
-    CSdlJoystickHost reading(m_joysticks);
+    CSdlJoystickSource reading(m_joysticks);
     reading.OpenOnFirstQuery();
     CJoyInfo info;
     EXPECT_EQ(reading.JoyGetPos(EmptySlot(), info), JOYERR_UNPLUGGED) << "not MMSYSERR_NODRIVER";
     EXPECT_TRUE(m_joysticks.IsOpen());
 
     m_joysticks.Close();
-    CSdlJoystickHost plain(m_joysticks);
+    CSdlJoystickSource plain(m_joysticks);
     EXPECT_EQ(plain.JoyGetNumDevs(), 0u) << "a host not asked to open leaves the layer closed";
 }
 
@@ -251,14 +251,19 @@ TEST_F(SdlJoystickLayer, CtrlCStillEndsAHeadlessRun) {
     GTEST_FLAG_SET(death_test_style, style);
 }
 
-// The joystick host of the program with the output of message kept for the
-// test; waits are real.
-class CRecordingHost : public CSdlJoystickHost {
+// The program's joysticks with the output of message kept for the test;
+// waits are real.
+class CRecordingHost final : public COutputSink {
 public:
-    using CSdlJoystickHost::CSdlJoystickHost;
+    explicit CRecordingHost(CSdlJoysticks& joysticks) : m_joysticks(joysticks) {}
     void Write(std::string_view bytes) override { m_output.append(bytes); }
     void EndLine() override { m_output += '\n'; }
+    CScriptHost& Host() { return m_host; }
     std::string m_output;
+
+private:
+    CSdlJoystickSource m_joysticks;
+    CComposedHost m_host{*this, RealSleep(), m_joysticks};
 };
 
 class JoystickScript : public SdlJoystickLayer {
@@ -273,7 +278,7 @@ protected:
     }
     CScriptRun& NewRun() {
         m_run = std::make_unique<CScriptRun>();
-        m_run->SetHost(m_host);
+        m_run->SetHost(m_host.Host());
         return *m_run;
     }
     const CVarTable& Locals() const { return m_run->MainFrame()->m_locals; }

@@ -517,6 +517,19 @@ TEST_F(WindowWithoutBoxTest, ErrorStaysInTheTitleUntilTheWindowCloses) {
     EXPECT_LT(ticks, 80);
 }
 
+// As without a window: nothing ran, so --png writes nothing.
+TEST_F(WindowWithoutBoxTest, AnUnreadableScriptWritesNoPicture) {
+    auto program = StartQuillpath("", {"--png", File("out.png"), File("missing.txt")});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    const std::string title = "Quillpath - stopped on an error: ソースファイルが読み込めません";
+    ASSERT_EQ(WaitForTitle(*window, title), title);
+    PressKey(*window, "Escape");
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), 1);
+    EXPECT_EQ(program->Err(), "ソースファイルが読み込めません\n");
+    EXPECT_FALSE(std::filesystem::exists(File("out.png")));
+}
+
 TEST_F(WindowTest, LateTicksTakeEveryStepThatFellDue) {
     auto program = StartQuillpath("@main() {\n  penDown();\n  setStepSize(64);\n}\n", {},
                                   {{"QUILLPATH_TICK_STATS", "1"}});

@@ -2,11 +2,14 @@
 // string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "exec/cmdline.h"
+#include "exec/options.h"
 
 namespace {
 
@@ -129,6 +132,57 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"StrictWithoutCheck", {"--strict", "s.txt"}, "--check"},
                     CErrorCase{"CheckWithValue", {"--check=yes"}, "--check"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
+
+// When several options do not go together, one message names the first
+// problem, in a fixed order: --strict and --check before the run's options.
+TEST(CommandLine, ConflictMessagesInTheirOrder) {
+    const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+        {{"--strict", "--ticks", "5"}, "option --strict needs --check"},
+        {{"--strict", "--speed", "2", "--headless"}, "option --strict needs --check"},
+        {{"--ticks", "5", "--check"}, "option --check runs nothing and does not go with --ticks"},
+        {{"--check", "--png", "x", "--speed", "2", "--ticks", "3"},
+         "option --check runs nothing and does not go with --ticks"},
+        {{"--check", "--png", "x", "--speed=max"}, "option --check runs nothing and does not go with --speed"},
+        {{"--ticks", "5", "--png", "a.png"}, "option --ticks needs --headless or --speed"},
+        {{"--ticks", "5", "--speed", "2", "--headless"}, "option --speed is for the window, not for --headless"},
+        {{"-h=1"}, "option -h takes no value"},
+        {{"--=x"}, "unknown option '--=x'"},
+    };
+    for (const auto& [words, message] : cases)
+        EXPECT_EQ(ParseCommandLine(words).m_error, "quillpath: " + message + " (try --help)");
+}
+
+// A rule naming an option that has no row would never fire: every name a
+// row's conflicts mention is an option of the table.
+TEST(CommandLine, ConflictsNameOptionsOfTheTable) {
+    for (const COptionRow& row : OptionTable()) {
+        for (std::string_view names : {row.needsOneOf, row.refuses}) {
+            while (!names.empty()) {
+                const std::string_view name = names.substr(0, names.find(' '));
+                EXPECT_NE(FindOption(name), nullptr) << row.name << " names " << name;
+                names.remove_prefix(std::min(names.size(), name.size() + 1));
+            }
+        }
+        EXPECT_EQ(row.refuses.empty(), row.refusal.empty()) << row.name;
+    }
+}
+
+// The help's two columns, an option too wide for the first one, and text
+// going on over several lines.
+TEST(CommandLine, HelpListsTheOptionsInTwoColumns) {
+    const std::string help = UsageText();
+    for (const char* lines : {
+             "\n  --headless   run without a window, on a virtual clock: wait(n) returns at\n"
+             "               once and the turtle takes one step per 10 ms of waiting\n",
+             "\n  --encoding E\n               how SCRIPT is read: auto (the default), cp932 or utf-8;\n",
+             "\n  --strict     with --check: warnings fail the check too\n"
+             "  --help       show this help and exit\n",
+             "\n  --           end of options: the next word is the script\n\nExit codes:",
+         }) {
+        EXPECT_NE(help.find(lines), std::string::npos) << lines;
+    }
+    EXPECT_EQ(help.find("-h "), std::string::npos);
+}
 
 TEST(CommandLine, HelpAndVersionWinOverLaterWords) {
     EXPECT_EQ(ParseCommandLine({"--headless", "--help", "--bogus"}).m_action,

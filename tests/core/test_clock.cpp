@@ -1,25 +1,23 @@
-// Tests of the headless run's virtual clock and of the script thread.
+// Tests of the virtual clock: the steps it times and the one stepping rule.
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
-#include "app/headless.h"
-#include "app/worker.h"
+#include "exec/clock.h"
 #include "model/turtle.h"
 
 namespace {
 
-class HeadlessHost : public testing::Test {
+class VirtualClock : public testing::Test {
 protected:
     CTurtleSnapshot m_turtle;
 };
 
-TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
-    CHeadlessHost host(m_turtle);
+TEST_F(VirtualClock, StepsAtEveryTenMillisecondsReachedOrPassed) {
+    CVirtualClock host(m_turtle);
     struct {
         int32_t wait;
         int64_t clock;
@@ -36,8 +34,8 @@ TEST_F(HeadlessHost, StepsAtEveryTenMillisecondsReachedOrPassed) {
     }
 }
 
-TEST_F(HeadlessHost, StepsUseThePublishedTurtleValues) {
-    CHeadlessHost host(m_turtle);
+TEST_F(VirtualClock, StepsUseThePublishedTurtleValues) {
+    CVirtualClock host(m_turtle);
     const double startX = host.Canvas().Pose().x;
     m_turtle.Publish("sys_step_size", 64.0);
     host.Wait(30);
@@ -47,35 +45,35 @@ TEST_F(HeadlessHost, StepsUseThePublishedTurtleValues) {
     EXPECT_DOUBLE_EQ(host.Canvas().Pose().x, startX + 2.0);
 }
 
-TEST_F(HeadlessHost, RunEndsRightAfterTheLastAllowedStep) {
-    CHeadlessHost host(m_turtle, 3);
+TEST_F(VirtualClock, RunEndsRightAfterTheLastAllowedStep) {
+    CVirtualClock host(m_turtle, 3);
     host.Wait(25);
     EXPECT_EQ(host.Steps(), 2);
     EXPECT_THROW(host.Wait(1000), CHeadlessRunOver);
     EXPECT_EQ(host.Steps(), 3);
 
-    CHeadlessHost exact(m_turtle, 2);
+    CVirtualClock exact(m_turtle, 2);
     EXPECT_THROW(exact.Wait(20), CHeadlessRunOver);
     EXPECT_EQ(exact.Steps(), 2);
 }
 
-TEST_F(HeadlessHost, RemainingStepsAreTakenOnlyUpToTheLimit) {
+TEST_F(VirtualClock, RemainingStepsAreTakenOnlyUpToTheLimit) {
     m_turtle.Publish("sys_step_size", 64.0);
-    CHeadlessHost limited(m_turtle, 5);
+    CVirtualClock limited(m_turtle, 5);
     const double startX = limited.Canvas().Pose().x;
     limited.Wait(20);
     limited.TakeRemainingSteps();
     EXPECT_EQ(limited.Steps(), 5);
     EXPECT_DOUBLE_EQ(limited.Canvas().Pose().x, startX + 5.0);
 
-    CHeadlessHost unlimited(m_turtle);
+    CVirtualClock unlimited(m_turtle);
     unlimited.Wait(20);
     unlimited.TakeRemainingSteps();
     EXPECT_EQ(unlimited.Steps(), 2);
 }
 
 // What the steps give when each one is taken: the reference for the steps a
-// headless host counts without taking.
+// virtual clock counts without taking.
 CTurtleCanvas SteppedOneByOne(const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>>& stretches) {
     CTurtleCanvas canvas;
     for (const auto& [values, steps] : stretches)
@@ -90,7 +88,7 @@ void Publish(CTurtleSnapshot& turtle, const CTurtleSnapshot::Values& v) {
     turtle.Publish("sys_angle", v.angle);
 }
 
-TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
+TEST_F(VirtualClock, LongWaitsGiveThePictureOfEveryStepTaken) {
     // Standing still with the pen down after a curve; turning on the spot; a
     // turn too small to change the heading any more; a step along the
     // heading that is too small to move the turtle.
@@ -98,7 +96,7 @@ TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
         tiny{1.0, 1e-300, 1e-300};
     const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>> stretches = {
         {curve, 50}, {still, 3000}, {turning, 2000}, {tiny, 1000}, {curve, 7}, {still, 10}};
-    CHeadlessHost host(m_turtle);
+    CVirtualClock host(m_turtle);
     for (const auto& [values, steps] : stretches) {
         Publish(m_turtle, values);
         host.Wait(static_cast<int32_t>(steps * 10));
@@ -112,40 +110,22 @@ TEST_F(HeadlessHost, LongWaitsGiveThePictureOfEveryStepTaken) {
     EXPECT_TRUE(host.Frame() == reference.Frame());
 }
 
-TEST_F(HeadlessHost, ATurtleStandingStillWaitsTheLongestWaitAtOnce) {
-    CHeadlessHost unlimited(m_turtle);
+TEST_F(VirtualClock, ATurtleStandingStillWaitsTheLongestWaitAtOnce) {
+    CVirtualClock unlimited(m_turtle);
     unlimited.Wait(INT32_MAX);
     unlimited.Wait(INT32_MAX);
     EXPECT_EQ(unlimited.ClockMs(), 2 * int64_t{INT32_MAX});
     EXPECT_EQ(unlimited.Steps(), 2 * int64_t{INT32_MAX} / 10);
 
     // The step limit still ends the run where it falls.
-    CHeadlessHost limited(m_turtle, 1000);
+    CVirtualClock limited(m_turtle, 1000);
     limited.Wait(5);
     EXPECT_THROW(limited.Wait(INT32_MAX), CHeadlessRunOver);
     EXPECT_EQ(limited.Steps(), 1000);
 
-    CHeadlessHost afterMain(m_turtle, 2000000000);
+    CVirtualClock afterMain(m_turtle, 2000000000);
     afterMain.TakeRemainingSteps();
     EXPECT_EQ(afterMain.Steps(), 2000000000);
-}
-
-TEST(WorkerThread, HandsAnEscapedExceptionToJoin) {
-    CWorkerThread worker;
-    ASSERT_TRUE(worker.Start([] { throw std::runtime_error("stop"); }));
-    EXPECT_THROW(worker.Join(), std::runtime_error);
-    // The exception is handed over once; the thread is gone afterwards.
-    EXPECT_NO_THROW(worker.Join());
-}
-
-TEST(WorkerThread, CanBeStartedAgainAfterJoin) {
-    CWorkerThread worker;
-    int runs = 0;
-    ASSERT_TRUE(worker.Start([&runs] { ++runs; }));
-    worker.Join();
-    ASSERT_TRUE(worker.Start([&runs] { ++runs; }));
-    worker.Join();
-    EXPECT_EQ(runs, 2);
 }
 
 }  // namespace

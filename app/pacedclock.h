@@ -1,12 +1,14 @@
-// pacedhost.h: the window's virtual clock (--speed).
+// pacedclock.h: the window's virtual clock (--speed).
 //
-// With --speed the window runs the script on the headless run's virtual clock:
-// statements take no time and wait(n) moves the clock on by n milliseconds,
-// a turtle step for every 10 ms, so every step gives the very picture the
-// headless run gives. What the window adds is pacing: a step is not taken
-// before its time on a clock running N times as fast as real time (or, at
-// full speed, as soon as the script gets to it), and the canvas is shared
-// with the window's thread, which shows a frame at every display refresh.
+// With --speed the window runs the script on the headless run's virtual clock
+// (exec/clock.h): statements take no time and wait(n) moves the clock on by
+// n milliseconds, a turtle step for every 10 ms, so every step gives the very
+// picture the headless run gives. What the window adds is pacing: a step is
+// not taken before its time on a clock running N times as fast as real time
+// (or, at full speed, as soon as the script gets to it), and the canvas is
+// shared with the window's thread, which shows a frame at every display
+// refresh. While the script drives, every step is a batch of its own, taken
+// at its time and under the lock the window's thread shares.
 //
 // Threads: while the script runs, its thread takes the steps inside Wait and
 // alone uses the pacer. Once it has stopped for good (main returned, an
@@ -21,17 +23,21 @@
 #include <mutex>
 #include <optional>
 
-#include "app/headless.h"
 #include "app/pacer.h"
+#include "exec/clock.h"
+#include "exec/cmdline.h"
 
-class CPacedHost : public CHeadlessHost {
+class CPacedClock final : public CScriptTimer {
 public:
     using CClock = CStepPacer::CClock;
 
     // `speed`: 1 to kMaxSpeed times real time, or kFullSpeed (--speed max:
     // no pacing at all while the script runs). `turtle` and `stepLimit` as
-    // for the headless host (-1: no limit).
-    CPacedHost(const CTurtleSnapshot& turtle, int32_t speed, int64_t stepLimit, CClock::time_point start);
+    // for the virtual clock (-1: no limit).
+    CPacedClock(const CTurtleSnapshot& turtle, int32_t speed, int64_t stepLimit, CClock::time_point start);
+
+    // Script thread: the virtual clock's wait, each step at its time.
+    void Wait(int32_t milliseconds) override;
 
     // Window thread, at any time: the frame after the last step, and the
     // number of steps so far.
@@ -49,15 +55,10 @@ public:
     // When TakeStepsDue next has a step to take; empty when never.
     std::optional<CClock::time_point> NextDue() const;
 
-protected:
-    void TakeStep() override;
-    // While the script drives, every step waits for its time and is taken
-    // under the lock the window's thread shares; none may be skipped.
-    bool MayCountStillSteps() const override { return !m_scriptDrives; }
-
 private:
     void WaitForStepTime();
 
+    CVirtualClock m_clock;
     std::mutex m_mutex;
     std::optional<CStepPacer> m_pacer;  // none at full speed while the script runs
     int64_t m_dueSteps = 0;             // steps the pacer allowed and the script has not taken
