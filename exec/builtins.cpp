@@ -87,6 +87,8 @@ int32_t WaitMilliseconds(double value) {
 }
 }  // namespace
 
+// The run pauses after the statement and its caller does the waiting
+// (RunUntilPause), so that a caller that must never block can wait too.
 void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
     run.AskToWait(WaitMilliseconds(args.Value(run, 0).value));

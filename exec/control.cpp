@@ -65,14 +65,14 @@ void LeaveLoop(CFrame& frame) {
 
 void RunFor(CScriptRun& run, const CArgs& args) {
     bool fresh = false;
-    CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
+    CLoopPlan& plan = run.Script().LoopPlanOf(args.Record(), fresh);
     if (fresh) PlanLoop(run, args, EBuiltin::For, plan);
     RunLoop(run, plan);
 }
 
 void RunWhile(CScriptRun& run, const CArgs& args) {
     bool fresh = false;
-    CLoopPlan& plan = run.LoopPlanOf(args.Record(), fresh);
+    CLoopPlan& plan = run.Script().LoopPlanOf(args.Record(), fresh);
     if (fresh) PlanLoop(run, args, EBuiltin::While, plan);
     RunLoop(run, plan);
 }

@@ -64,13 +64,14 @@ struct CStatementRecord {
     int32_t target = -1;  // assignment: the name and the compiled expression
     const CCompiledExpr* expr = nullptr;
     int32_t copyOf = -1;    // assignment of a bare name, compiled: the name copied
-    int32_t argsFirst = 0;  // built-in: its argument pieces in the run's lists
+    std::string_view* args = nullptr;           // built-in: its argument pieces,
+    const CCompiledExpr** argExprs = nullptr;   // their compiled expressions (null with the cache off)
     int32_t argsCount = 0;
     const CCallTarget* callee = nullptr;  // call: null when no function has the name
-    int32_t bindFirst = 0;                // its bindings in the run's list
+    CBinding* bindings = nullptr;         // its bindings
     int32_t bindCount = 0;
-    int32_t skipTo = -1;    // if and else: where the run goes on past the branch; -1 not yet known
-    int32_t loopPlan = -1;  // for and while: the plan in the run's list; -1 not yet made
+    int32_t skipTo = -1;             // if and else: where the run goes on past the branch; -1 not yet known
+    CLoopPlan* loopPlan = nullptr;   // for and while: null until made
     CLink fallThrough;  // from shape.next
     CLink skip;         // if and else: from skipTo
     CLink entry;        // call: from the start of the callee's body

@@ -47,7 +47,7 @@ namespace {
 [[gnu::always_inline]] inline CLink* Call(CScriptRun& run, CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
     if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
-    EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
+    EnterFunction(run, *record.callee, record.bindings, record.bindCount);
     run.NoteCaller(record);
     return &record.entry;
 }
@@ -99,7 +99,7 @@ EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
     if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
         if (!run.SpendStatement()) return EGoOn::Pause;
         EndLoopPass(run);
-        link = nullptr;
+        link = run.NoLink();
         return EGoOn::Yes;
     }
     if (run.Depth() == CScriptRun::kMainDepth) return EGoOn::MainReturned;
@@ -107,29 +107,41 @@ EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
     return EGoOn::Yes;
 }
 
-// The statement the run goes on at, its turn spent: from the frame's
-// position over filler, through the ends of loop passes and bodies on the
-// way (ReachLimit). Its record is remembered with the cache on (in `link`
-// too, which led here), decoded again with it off, after the turn is
-// spent, so that a pause comes before the statement's faults. Null when the
-// run pauses or main returns, which `goOn` tells.
-[[gnu::noinline]] CStatementRecord* StatementAt(CScriptRun& run, CLink* link, EGoOn& goOn) {
-    const bool remember = run.DecodeCacheOn();
-    if (!remember || link == run.NoLink()) link = nullptr;
-    for (;;) {
-        CFrame& frame = run.Top();
-        if (ReachStatement(run, frame, link)) {
-            if (!run.SpendStatement()) break;
-            if (!link) return &run.RecordAt(frame.m_pos);
-            if (!link->record) link->record = &run.RecordAt(frame.m_pos);
-            return link->record;
-        }
-        goOn = ReachLimit(run, link);
-        if (goOn != EGoOn::Yes) return nullptr;
-        if (!remember) link = nullptr;
+// Where the run goes on when no link knows the statement: the statement at
+// the frame's position, reached over filler, its turn spent, with the link
+// that led there; or, when the position reaches the frame's limit instead
+// (ReachLimit), no statement and the link the run goes on by. Its record is
+// remembered with the cache on (in the link too), decoded again with it
+// off, after the turn is spent, so that a pause comes before the
+// statement's faults. No statement and no link: the run pauses or main has
+// returned, as `stop` tells.
+struct CWayOn {
+    CStatementRecord* record;
+    CLink* link;
+};
+
+[[gnu::always_inline]] inline CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
+    CLink* known = run.DecodeCacheOn() && link != run.NoLink() ? link : nullptr;
+    CFrame* frame = &run.Top();
+    while (!ReachStatement(run, *frame, known)) {
+        stop = ReachLimit(run, link);
+        if (stop != EGoOn::Yes) return {nullptr, nullptr};
+        frame = &run.Top();
+        // After a loop's pass the position is looked at here; after a
+        // return, when the caller's link knows the statement below the
+        // limit, the stepping loop takes it the common way.
+        known = nullptr;
+        if (link == run.NoLink()) continue;
+        if (link->record && link->at < frame->m_limit) return {nullptr, link};
+        if (run.DecodeCacheOn()) known = link;
     }
-    goOn = EGoOn::Pause;
-    return nullptr;
+    if (!run.SpendStatement()) {
+        stop = EGoOn::Pause;
+        return {nullptr, nullptr};
+    }
+    if (!known) return {&run.RecordAt(frame->m_pos), nullptr};
+    if (!known->record) known->record = &run.RecordAt(frame->m_pos);
+    return {known->record, known};
 }
 
 // ---- running a statement ----------------------------------------------------
@@ -176,6 +188,7 @@ EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
 // StatementAt.
 EGoOn Step(CScriptRun& run) {
     CLink* link = run.NoLink();  // a resumed run finds its way from the text
+    EGoOn stop = EGoOn::Yes;
     for (;;) {
         CFrame& frame = run.Top();
         CStatementRecord* record = link->record;
@@ -183,9 +196,13 @@ EGoOn Step(CScriptRun& run) {
             frame.m_pos = link->at;
             if (!run.SpendStatement()) return EGoOn::Pause;
         } else {
-            EGoOn goOn = EGoOn::Yes;
-            record = StatementAt(run, link, goOn);
-            if (!record) return goOn;
+            const CWayOn way = StatementAt(run, link, stop);
+            if (!way.record) {
+                if (!way.link) return stop;
+                link = way.link;
+                continue;
+            }
+            record = way.record;
         }
         link = RunRecord(run, run.Top(), *record);
     }
@@ -200,9 +217,9 @@ void CScriptRun::StartMain(std::string_view mainArgs) {
     // The arguments come from the command line, not the text: they are
     // bound once, from their text.
     std::vector<CBinding> bindings;
-    PlanBindings(*target, mainArgs, false, bindings);
+    CCompiledScript::PlanBindings(*this, *target, mainArgs, false, bindings);
     EnterFunction(*this, *target, bindings.data(), static_cast<int32_t>(bindings.size()));
-    PrepareCache();
+    m_script.Prepare(Text().Size());
 }
 
 CScriptRun::CPause CScriptRun::RunUntilPause(int64_t statements) {
@@ -233,4 +250,10 @@ bool CScriptRun::OutOfStatements() {
     m_statementsLeft = 0;
     if (!m_waitAsked && m_runLeft == 0) throw CStatementBudgetSpent{};
     return false;
+}
+
+int32_t CScriptRun::ResolveLink(CLink& link, int32_t from) {
+    const bool filler = from < Text().Size() && IsStatementFiller(Text().View()[static_cast<size_t>(from)]);
+    link.at = filler ? FillerEnd(from) : from;
+    return link.at;
 }

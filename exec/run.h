@@ -1,7 +1,8 @@
 // run.h: the run object, one script's run from its file to the end of main.
 //
 // CScriptRun is the top of the run object: to the shared state and the
-// evaluator it adds the host and the executor's scratch. Everything a run
+// evaluator it adds the host, the compiled script (compiled.h) and the
+// state of a run that pauses. Everything a run
 // needs lives in it, so a process may hold any number of runs, one after
 // another or side by side on different threads. A run is used once.
 #pragma once
@@ -13,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "exec/compiled.h"
 #include "exec/host.h"
 #include "exec/records.h"
 #include "expr/evaluate.h"
-#include "model/stablelist.h"
 #include "script/codepage.h"
 #include "script/encoding.h"
 #include "script/fatal.h"
@@ -100,28 +101,13 @@ public:
 
     // With the cache off every statement and expression is decoded again at
     // every visit; the differential tests compare the two.
-    void SetDecodeCache(bool on) { m_cacheOn = on; }
-    bool DecodeCacheOn() const { return m_cacheOn; }
+    void SetDecodeCache(bool on) { m_script.SetRemembering(on); }
+    bool DecodeCacheOn() const { return m_script.Remembering(); }
 
-    // ---- decoded statements (records.cpp) -------------------------------------
-    // Sizes the cache to the prepared text; before the first statement runs.
-    void PrepareCache();
-    // The record of the statement at `pos`, which holds no filler byte:
-    // decoded on the first visit, or on every visit with the cache off. A
-    // statement that cannot be decoded is reported, and never remembered.
-    CStatementRecord& RecordAt(int32_t pos) {
-        if (m_cacheOn) {
-            const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
-            if (entry >= kFirstRecord) return RecordOfEntry(entry);
-        }
-        return DecodeAt(pos);
-    }
-    // The first offset at or after `pos`, which holds filler, that holds
-    // none; only with the cache on (without it the executor steps byte by byte).
-    int32_t FillerEnd(int32_t pos) {
-        const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
-        return entry <= kFillerEndsAt ? FillerEndOfEntry(entry) : MeasureFiller(pos);
-    }
+    // ---- the compiled script (compiled.h) ---------------------------------------
+    CCompiledScript& Script() { return m_script; }
+    CStatementRecord& RecordAt(int32_t pos) { return m_script.RecordAt(*this, pos); }
+    int32_t FillerEnd(int32_t pos) { return m_script.FillerEnd(Text(), pos); }
     // Where the statement that `link` leads to from `from` starts: past the
     // filler there. Worked out on the link's first use and kept in it.
     int32_t LinkEnd(CLink& link, int32_t from) {
@@ -140,19 +126,8 @@ public:
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).
     inline CArgs ArgsOf(CStatementRecord& record);
-    // A call's bindings, record.bindCount of them.
-    const CBinding* BindingsOf(const CStatementRecord& record) const {
-        return m_bindings.data() + record.bindFirst;
-    }
-    // Appends the bindings of a call of `target` with `argText` to `out`,
-    // compiling the pieces when `compile` is set.
-    void PlanBindings(const CCallTarget& target, std::string_view argText, bool compile, std::vector<CBinding>& out);
-    // A loop statement's plan; `fresh` tells whether it is still to be made.
-    CLoopPlan& LoopPlanOf(CStatementRecord& record, bool& fresh);
-    // An expression to keep with a record: compiled when the cache is on,
-    // null (evaluated from its text at every visit) when it is off.
     const CCompiledExpr* KeepExpression(std::string_view expression) {
-        return m_cacheOn ? Compile(expression) : nullptr;
+        return m_script.KeepExpression(*this, expression);
     }
 
     // The conversion message uses for code-page text, kept open for the run.
@@ -174,30 +149,8 @@ private:
     [[gnu::noinline]] bool OutOfStatements();
     CPause EndSlice(CPause pause);
 
-    CStatementRecord& DecodeAt(int32_t pos);
     [[gnu::noinline]] int32_t ResolveLink(CLink& link, int32_t from);
-    int32_t MeasureFiller(int32_t pos);
-    void Decode(int32_t pos, CStatementRecord& record);
 
-    // The cache: an entry for each text offset, the records, and the lists
-    // they point into. With the cache off the lists hold only the statement
-    // being run, and the record is m_scratch.
-    bool m_cacheOn = true;
-    // Per offset: kNotSeen, kFirstRecord + a record's index, or for filler
-    // kFillerEndsAt - the end of its run.
-    static constexpr int32_t kNotSeen = 0;
-    static constexpr int32_t kFirstRecord = 1;
-    static constexpr int32_t kFillerEndsAt = -1;
-    CStatementRecord& RecordOfEntry(int32_t entry) { return m_records[static_cast<size_t>(entry - kFirstRecord)]; }
-    static int32_t FillerEndOfEntry(int32_t entry) { return kFillerEndsAt - entry; }
-    COffsetTable m_recordAt;
-    CStableList<CStatementRecord> m_records;  // records point at each other
-    CStatementRecord m_scratch;
-    CLoopPlan m_scratchPlan;
-    std::vector<std::string_view> m_argPieces;
-    std::vector<const CCompiledExpr*> m_argExprs;  // per piece: compiled on its first evaluation, null before
-    std::vector<CBinding> m_bindings;
-    std::vector<CLoopPlan> m_loopPlans;
+    CCompiledScript m_script;
     std::vector<CStatementRecord*> m_callers;  // by depth
-    std::vector<std::string_view> m_split;  // scratch for splitting argument texts
 };

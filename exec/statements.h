@@ -19,8 +19,9 @@
 #include "script/messages.h"
 
 // A built-in statement's argument list: the pieces of its argument text, as
-// views into the prepared text, which outlives every frame, and the record of
-// the statement they came from.
+// views into the prepared text, which outlives every frame, kept with the
+// compiled script where they never move, and the record of the statement
+// they came from.
 class CArgs {
 public:
     CArgs(CStatementRecord& record, const std::string_view* pieces, const CCompiledExpr** exprs, int32_t count)
@@ -52,8 +53,7 @@ private:
 };
 
 inline CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
-    return CArgs(record, m_argPieces.data() + record.argsFirst,
-                 m_cacheOn ? m_argExprs.data() + record.argsFirst : nullptr, record.argsCount);
+    return CArgs(record, record.args, record.argExprs, record.argsCount);
 }
 
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);

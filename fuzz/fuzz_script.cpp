@@ -8,9 +8,10 @@
 // without running it.
 //
 // Built with QP_FUZZ_DIFFERENTIAL (the target fuzz_script_diff), each input
-// runs twice, with the decode cache and with every statement decoded again at
-// every visit, and any difference in output, error, end or picture is a
-// finding: the cache must never change what a script does.
+// runs three times: with the decode cache, with every statement decoded
+// again at every visit, and in slices that pause and resume. Any difference
+// in output, error, end or picture is a finding: neither the cache nor a
+// pause may change what a script does.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -34,7 +35,28 @@ struct CScriptOutcome {
     CPixelBuffer frame{kFuzzCanvasWidth, kFuzzCanvasHeight};
 };
 
-CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeCache, bool keepOutput) {
+constexpr char kMainArgs[] = "10,20,";
+
+// main in RunUntilPause slices of `slice` statements, each wait handed to
+// the host between them, as a caller that must never block runs it.
+std::optional<CScriptError> RunInSlices(CScriptRun& run, CScriptHost& host, std::string bytes,
+                                        ETextEncoding encoding, int64_t slice) {
+    try {
+        run.Prepare(std::move(bytes), encoding);
+        run.StartMain(kMainArgs);
+        for (;;) {
+            const CScriptRun::CPause pause = run.RunUntilPause(slice);
+            if (pause.reason == CScriptRun::EPause::MainReturned) return std::nullopt;
+            if (pause.reason == CScriptRun::EPause::Waited) host.Wait(pause.waitMilliseconds);
+        }
+    } catch (CScriptError& error) {
+        return std::move(error);
+    }
+}
+
+// `slice` 0 runs main in one call.
+CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeCache, bool keepOutput,
+                         int64_t slice = 0) {
     CScriptRun run;
     CFuzzHost host(run.Turtle(), keepOutput);
     run.SetHost(host.Host());
@@ -42,7 +64,8 @@ CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeC
     run.SetDecodeCache(decodeCache);
     CScriptOutcome outcome;
     try {
-        outcome.error = run.RunText(std::move(bytes), "10,20,", encoding);
+        outcome.error = slice == 0 ? run.RunText(std::move(bytes), kMainArgs, encoding)
+                                   : RunInSlices(run, host.Host(), std::move(bytes), encoding, slice);
         host.Clock().TakeRemainingSteps();
     } catch (const CStatementBudgetSpent&) {
         outcome.budgetSpent = true;
@@ -66,15 +89,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
 
 #ifdef QP_FUZZ_DIFFERENTIAL
+    // The slice and its cache mode vary with the input, so that the corpus
+    // covers every combination.
+    constexpr int64_t kSlices[] = {1, 7, 1000};
+    const int64_t slice = kSlices[size % 3];
+    const bool slicedCache = (size / 3) % 2 == 0;
     const CScriptOutcome cached = RunScript(bytes, encoding, true, true);
-    const CScriptOutcome decoded = RunScript(std::move(bytes), encoding, false, true);
-    FUZZ_REQUIRE(cached.output == decoded.output);
-    FUZZ_REQUIRE(cached.error.has_value() == decoded.error.has_value());
-    FUZZ_REQUIRE(!cached.error || (cached.error->message == decoded.error->message &&
-                                   cached.error->line == decoded.error->line));
-    FUZZ_REQUIRE(cached.budgetSpent == decoded.budgetSpent);
-    FUZZ_REQUIRE(cached.runOver == decoded.runOver);
-    FUZZ_REQUIRE(cached.frame == decoded.frame);
+    const CScriptOutcome decoded = RunScript(bytes, encoding, false, true);
+    const CScriptOutcome sliced = RunScript(std::move(bytes), encoding, slicedCache, true, slice);
+    for (const CScriptOutcome* other : {&decoded, &sliced}) {
+        FUZZ_REQUIRE(cached.output == other->output);
+        FUZZ_REQUIRE(cached.error.has_value() == other->error.has_value());
+        FUZZ_REQUIRE(!cached.error ||
+                     (cached.error->message == other->error->message && cached.error->line == other->error->line));
+        FUZZ_REQUIRE(cached.budgetSpent == other->budgetSpent);
+        FUZZ_REQUIRE(cached.runOver == other->runOver);
+        FUZZ_REQUIRE(cached.frame == other->frame);
+    }
 #else
     (void)CheckScriptText(bytes, encoding);
     (void)RunScript(std::move(bytes), encoding, true, false);

@@ -1,6 +1,7 @@
-// Differential test of the decode cache: generated scripts run twice, with
-// the cache and with every statement decoded again at every visit, and must
-// give the same output, waits, turtle, error and end.
+// Differential test of the decode cache and of paused runs: generated
+// scripts run with the cache and with every statement decoded again at
+// every visit, and in slices that pause and resume, and must give the same
+// output, waits, turtle, error and end.
 //
 // CI runs a fixed set of seeds. More run with
 //   QP_DIFF_PROGRAMS=10000 QP_DIFF_SEED_BASE=1 quillpath_core_tests --gtest_filter='DecodeCache.*'
@@ -10,11 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "program_generator.h"
+#include "run_outcome.h"
 #include "test_support.h"
 
 namespace {
@@ -23,64 +26,19 @@ namespace {
 // script that never ends costs milliseconds even under the sanitizers.
 constexpr int64_t kStatementBudget = 3000;
 constexpr char kMainArgs[] = "3,2.5,";
+// Slices for the paused runs: every statement a pause, a few, and many.
+constexpr int64_t kSlices[] = {1, 7, 1000};
 
-// A capturing host with two joysticks whose buttons depend on the id, so
-// that joyGetKeyCode stores values that differ from run to run of a script
-// only if the interpreter does. Every wait records the turtle values as they
-// stand, which is all a picture is made of.
-class CDiffHost : public qptest::CCaptureHost {
-public:
-    explicit CDiffHost(const CTurtleSnapshot& turtle) : m_turtle(turtle) {}
-    void Wait(int32_t milliseconds) override {
-        CCaptureHost::Wait(milliseconds);
-        const CTurtleSnapshot::Values v = m_turtle.Read();
-        m_poses.push_back({v.penDown, v.stepSize, v.angle});
-    }
-    uint32_t JoyGetNumDevs() override { return 2; }
-    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override {
-        if (id > 1) return JOYERR_UNPLUGGED;
-        info.buttons = 5 + id;
-        return JOYERR_NOERROR;
-    }
+using qptest::CRunOutcome;
 
-    std::vector<std::vector<double>> m_poses;
-
-private:
-    const CTurtleSnapshot& m_turtle;
-};
-
-struct CDiffOutcome {
-    std::string out;
-    std::vector<int32_t> waits;
-    std::vector<std::vector<double>> poses;  // at each wait, then at the end
-    std::string error;                       // message and line: standard error and exit code
-    bool budgetSpent = false;
-
-    bool operator==(const CDiffOutcome&) const = default;
-};
-
-CDiffOutcome RunWithCache(const std::string& script, bool cache) {
-    CScriptRun run;
-    CDiffHost host(run.Turtle());
-    run.SetHost(host);
-    run.SetStatementBudget(kStatementBudget);
-    run.SetDecodeCache(cache);
-    CDiffOutcome outcome;
-    try {
-        if (const std::optional<CScriptError> error = run.RunText(script, kMainArgs)) outcome.error = error->Text();
-    } catch (const CStatementBudgetSpent&) {
-        outcome.budgetSpent = true;
-    }
-    const CTurtleSnapshot::Values v = run.Turtle().Read();
-    host.m_poses.push_back({v.penDown, v.stepSize, v.angle});
-    outcome.out = std::move(host.m_out);
-    outcome.waits = std::move(host.m_waits);
-    outcome.poses = std::move(host.m_poses);
-    return outcome;
+// A run with the cache or without, in one call or in slices of `slice`
+// statements.
+CRunOutcome RunWithCache(const std::string& script, bool cache, int64_t slice = 0) {
+    return qptest::RunOneWay(script, ETextEncoding::Cp932, kMainArgs, {cache, slice, kStatementBudget});
 }
 
 // How one run ended, for the summary.
-std::string EndOf(const CDiffOutcome& outcome) {
+std::string EndOf(const CRunOutcome& outcome) {
     if (outcome.budgetSpent) return "budget spent";
     if (outcome.error.empty()) return "normal end";
     // The message without its line, and without the script text it quotes.
@@ -89,7 +47,7 @@ std::string EndOf(const CDiffOutcome& outcome) {
 }
 
 // Which part of two outcomes differs first.
-std::string FirstDifference(const CDiffOutcome& a, const CDiffOutcome& b) {
+std::string FirstDifference(const CRunOutcome& a, const CRunOutcome& b) {
     if (a.out != b.out) {
         size_t at = 0;
         while (at < a.out.size() && at < b.out.size() && a.out[at] == b.out[at]) ++at;
@@ -101,7 +59,7 @@ std::string FirstDifference(const CDiffOutcome& a, const CDiffOutcome& b) {
     return "the end (the budget)";
 }
 
-std::string Describe(const CDiffOutcome& o) {
+std::string Describe(const CRunOutcome& o) {
     // Enough of the output to see where it goes wrong; a script that loops
     // until its budget is spent may print thousands of lines.
     constexpr size_t kShown = 2000;
@@ -119,7 +77,7 @@ int64_t EnvironmentNumber(const char* name, int64_t fallback) {
     return value && *value ? std::strtoll(value, nullptr, 10) : fallback;
 }
 
-TEST(DecodeCache, GeneratedScriptsBehaveTheSameWithAndWithoutIt) {
+TEST(DecodeCache, GeneratedScriptsBehaveTheSameWithAndWithoutItAndInSlices) {
     const int64_t programs = EnvironmentNumber("QP_DIFF_PROGRAMS", 300);
     const uint64_t base = static_cast<uint64_t>(EnvironmentNumber("QP_DIFF_SEED_BASE", 1));
     std::map<std::string, int> ends;
@@ -127,15 +85,22 @@ TEST(DecodeCache, GeneratedScriptsBehaveTheSameWithAndWithoutIt) {
     for (int64_t p = 0; p < programs && mismatches < 3; ++p) {
         const uint64_t seed = base + static_cast<uint64_t>(p);
         const std::string script = qptest::CProgramGenerator(seed).Script();
-        const CDiffOutcome cached = RunWithCache(script, true);
-        const CDiffOutcome decoded = RunWithCache(script, false);
+        const CRunOutcome cached = RunWithCache(script, true);
+        const CRunOutcome decoded = RunWithCache(script, false);
+        const int64_t slice = kSlices[seed % std::size(kSlices)];
+        const CRunOutcome sliced = RunWithCache(script, seed % 2 == 0, slice);
         ++ends[EndOf(decoded)];
-        if (cached == decoded) continue;
+        if (cached == decoded && sliced == cached) continue;
         ++mismatches;
+        const bool cacheDiffers = cached != decoded;
+        const CRunOutcome& other = cacheDiffers ? decoded : sliced;
         ADD_FAILURE() << "seed " << seed << " (QP_DIFF_SEED_BASE=" << seed << " QP_DIFF_PROGRAMS=1)\n"
-                      << "first difference: " << FirstDifference(cached, decoded) << "\n"
+                      << "first difference: " << FirstDifference(cached, other) << "\n"
                       << "--- script\n" << script << "--- with the cache\n" << Describe(cached)
-                      << "--- decoded at every visit\n" << Describe(decoded);
+                      << (cacheDiffers ? "--- decoded at every visit\n"
+                                       : "--- in slices of " + std::to_string(slice) + " statements, cache " +
+                                             (seed % 2 == 0 ? "on" : "off") + "\n")
+                      << Describe(other);
     }
 
     // The scripts must reach the interesting paths, or the comparison proves
