@@ -57,14 +57,14 @@ EMSCRIPTEN_KEEPALIVE int32_t qp_wait_ms(CWebRun* run) { return run->WaitMs(); }
 // The error's report: its length is returned, the text is in the result buffer.
 EMSCRIPTEN_KEEPALIVE int32_t qp_error_report(CWebRun* run) { return SetResult(run->Error().Text()); }
 EMSCRIPTEN_KEEPALIVE int32_t qp_error_line(CWebRun* run) { return run->Error().line; }
-EMSCRIPTEN_KEEPALIVE int32_t qp_take_output(CWebRun* run) { return SetResult(run->Host().TakeOutput()); }
-EMSCRIPTEN_KEEPALIVE int32_t qp_advance_clock(CWebRun* run, int32_t ms) { return run->Host().AdvanceClock(ms); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_take_output(CWebRun* run) { return SetResult(run->TakeOutput()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_advance_clock(CWebRun* run, int32_t ms) { return run->AdvanceClock(ms); }
 EMSCRIPTEN_KEEPALIVE void qp_take_steps(CWebRun* run, double count) {
-    run->Host().TakeSteps(static_cast<int64_t>(count));
+    run->Clock().TakeSteps(static_cast<int64_t>(count));
 }
-EMSCRIPTEN_KEEPALIVE double qp_steps(CWebRun* run) { return static_cast<double>(run->Host().Steps()); }
-EMSCRIPTEN_KEEPALIVE int32_t qp_limit_reached(CWebRun* run) { return run->Host().LimitReached(); }
-EMSCRIPTEN_KEEPALIVE const uint8_t* qp_frame(CWebRun* run) { return run->Host().FrameRgba().data(); }
+EMSCRIPTEN_KEEPALIVE double qp_steps(CWebRun* run) { return static_cast<double>(run->Clock().Steps()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_limit_reached(CWebRun* run) { return run->Clock().LimitReached(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* qp_frame(CWebRun* run) { return run->FrameRgba().data(); }
 EMSCRIPTEN_KEEPALIVE void qp_dispose(CWebRun* run) { delete run; }
 
 // The checker's lines for one file, as `quillpath --check` prints them;

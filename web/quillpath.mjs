@@ -93,7 +93,8 @@ function runHeadless(core, options) {
     const end = runSlices(run);
     if (end.kind === 'error') {
       writeOut(2, end.report + '\n');
-      if (options.png) savePng(options, run);
+      // A script that could not be read ran nothing: there is no picture of it.
+      if (options.png && bytes !== null) savePng(options, run);
       return EXIT_SCRIPT_ERROR;
     }
     if (ticks !== null) run.takeSteps(ticks - run.steps());

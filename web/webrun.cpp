@@ -2,7 +2,6 @@
 #include "web/webrun.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #ifdef __EMSCRIPTEN__
@@ -12,15 +11,6 @@
 #include "script/source.h"
 
 namespace {
-
-// The same bits, not merely equal values (a NaN is never equal, -0.0 equals
-// 0.0): only then is the next step sure to come out the same. Compared as
-// bytes: this C++ library has no std::bit_cast.
-bool SamePose(const CTurtlePose& a, const CTurtlePose& b) {
-    const double left[3] = {a.x, a.y, a.heading};
-    const double right[3] = {b.x, b.y, b.heading};
-    return std::memcmp(left, right, sizeof left) == 0;
-}
 
 #ifdef __EMSCRIPTEN__
 // The JavaScript side of the joystick source (web/core.mjs installs it).
@@ -39,9 +29,9 @@ uint32_t QpJoyGetPos(uint32_t, uint32_t*) { return MMSYSERR_NODRIVER; }
 
 }  // namespace
 
-uint32_t CWebJoysticks::NumDevs() { return s_installed ? QpJoyNumDevs() : 0; }
+uint32_t CWebJoysticks::JoyGetNumDevs() { return s_installed ? QpJoyNumDevs() : 0; }
 
-uint32_t CWebJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
+uint32_t CWebJoysticks::JoyGetPos(uint32_t id, CJoyInfo& info) {
     if (!s_installed) return MMSYSERR_NODRIVER;
     uint32_t buttons = 0;
     const uint32_t code = QpJoyGetPos(id, &buttons);
@@ -50,36 +40,13 @@ uint32_t CWebJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
     return code;
 }
 
-CWebHost::CWebHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
-    : m_turtle(turtle), m_stepLimit(stepLimit) {}
-
-void CWebHost::Wait(int32_t milliseconds) { AdvanceClock(milliseconds); }
-
-bool CWebHost::AdvanceClock(int32_t milliseconds) {
-    const int64_t before = m_clockMs;
-    m_clockMs += std::max<int32_t>(milliseconds, 0);
-    const int64_t due = m_clockMs / 10 - before / 10;
-    if (due > 0) TakeSteps(due);
-    return LimitReached();
+bool CWebRun::AdvanceClock(int32_t milliseconds) {
+    m_clock.TakeSteps(m_clock.Advance(milliseconds));
+    return m_clock.LimitReached();
 }
 
-void CWebHost::TakeSteps(int64_t count) {
-    while (count > 0 && !LimitReached()) {
-        const CTurtlePose before = m_canvas.Pose();
-        m_canvas.Advance(m_turtle.Read());
-        ++m_steps;
-        --count;
-        if (count == 0 || !SamePose(before, m_canvas.Pose())) continue;
-        // Standing still: the rest of the steps change nothing but the count.
-        const int64_t still = m_stepLimit >= 0 ? std::min(count, m_stepLimit - m_steps) : count;
-        m_steps += still;
-        count -= still;
-    }
-}
-
-const std::vector<uint8_t>& CWebHost::FrameRgba() {
-    m_canvas.ComposeFrame();
-    const CPixelBuffer& frame = m_canvas.Frame();
+const std::vector<uint8_t>& CWebRun::FrameRgba() {
+    const CPixelBuffer& frame = m_clock.Frame();
     const size_t count = static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height());
     m_rgba.resize(count * 4);
     const uint32_t* pixel = frame.Data();
@@ -116,7 +83,10 @@ CScriptError StoppedError(const std::exception_ptr& escaped) {
 }
 
 CWebRun::CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks)
-    : m_host(m_run.Turtle(), ticks), m_bytes(std::move(bytes)), m_args(std::move(args)) {
+    : m_clock(m_run.Turtle(), ticks),
+      m_host(m_output, m_clock, m_joysticks),
+      m_bytes(std::move(bytes)),
+      m_args(std::move(args)) {
     m_encoding = PrepareScriptBytes(m_bytes, choice);
     m_run.SetHost(m_host);
 }

@@ -35,9 +35,9 @@ std::string Outcome(const std::string& script) {
     std::string end;
     for (;;) {
         const ESliceEnd kind = run.Slice(kDiffNativeSlice);
-        output += run.Host().TakeOutput();
+        output += run.TakeOutput();
         if (kind == ESliceEnd::Wait) {
-            if (run.Host().AdvanceClock(run.WaitMs())) break;
+            if (run.AdvanceClock(run.WaitMs())) break;
         } else if (kind == ESliceEnd::Error) {
             end = run.Error().Text();
             break;
@@ -45,8 +45,8 @@ std::string Outcome(const std::string& script) {
             break;
         }
     }
-    if (end.empty()) run.Host().TakeSteps(kDiffTicks - run.Host().Steps());
-    return DiffLine(output, end, run.Host().Steps(), FrameHash(run.Host().FrameRgba()));
+    if (end.empty()) run.Clock().TakeSteps(kDiffTicks - run.Clock().Steps());
+    return DiffLine(output, end, run.Clock().Steps(), FrameHash(run.FrameRgba()));
 }
 
 }  // namespace
