@@ -9,9 +9,9 @@
 #include <string>
 
 #include "exec/check.h"
+#include "exec/scriptfile.h"
 #include "script/codepage.h"
 #include "script/fatal.h"
-#include "script/messages.h"
 #include "web/webrun.h"
 
 namespace {
@@ -43,7 +43,7 @@ EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(const char* bytes, int32_t size, int32_
                                          const char* args, int32_t argsSize, double ticks) {
     auto* run = new CWebRun(Bytes(bytes, size), ChoiceOf(encoding), Bytes(args, argsSize),
                             ticks < 0 ? -1 : static_cast<int64_t>(ticks));
-    if (!readable) run->FailUnread(CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0});
+    if (!readable) run->FailUnread(UnreadableScriptError());
     return run;
 }
 
@@ -77,7 +77,7 @@ EMSCRIPTEN_KEEPALIVE int32_t qp_check(const char* bytes, int32_t size, int32_t r
         const ETextEncoding chosen = PrepareScriptBytes(text, ChoiceOf(encoding));
         findings = CheckScriptText(std::move(text), chosen);
     } else {
-        findings = {{0, ESeverity::Error, Cp932ToUtf8(kMsgSourceUnreadable)}};
+        findings = {{0, ESeverity::Error, UnreadableScriptError().message}};
     }
     const std::string shown = Bytes(name, nameSize);
     std::string out;
