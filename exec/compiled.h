@@ -83,6 +83,17 @@ public:
         const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
         return entry <= kFillerEndsAt ? FillerEndOfEntry(entry) : MeasureFiller(text, pos);
     }
+    // The first offset at or after `pos` that holds no filler; only with the
+    // cache on, which knows it without reading the text once it has been
+    // this way.
+    int32_t PastFiller(std::string_view text, int32_t pos) {
+        const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
+        if (entry >= kFirstRecord) return pos;
+        if (entry <= kFillerEndsAt) return FillerEndOfEntry(entry);
+        return pos < static_cast<int32_t>(text.size()) && IsStatementFiller(text[static_cast<size_t>(pos)])
+                   ? MeasureFiller(text, pos)
+                   : pos;
+    }
 
     // Appends the bindings of a call of `target` with `argText` to `out`,
     // compiling the pieces when `compile` is set.

@@ -75,10 +75,12 @@ bool ReachStatement(CScriptRun& run, CFrame& frame, CLink* link) {
     } else {
         if (p >= limit) return false;
         const std::string_view text = run.Text();
-        if (!IsStatementFiller(text[static_cast<size_t>(p)])) return true;
-        if (run.DecodeCacheOn()) p = run.FillerEnd(p);
-        else
+        if (run.DecodeCacheOn()) {
+            p = run.Script().PastFiller(text, p);
+        } else {
+            if (!IsStatementFiller(text[static_cast<size_t>(p)])) return true;
             while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
+        }
     }
     if (p < limit) {
         frame.m_pos = p;
