@@ -1,0 +1,93 @@
+// webrun.h: one script's run for the JavaScript host, on a virtual clock.
+//
+// The browser and Node.js cannot block, so the run never waits itself: each
+// slice ends at a wait, and the caller advances the virtual clock (at once,
+// or on its own timer) and resumes. The host is made of the core's parts:
+// output collected until the caller takes it, the virtual clock with its
+// turtle and canvas, and the joysticks the page installs (or none).
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "exec/clock.h"
+#include "exec/host.h"
+#include "exec/run.h"
+
+// What a slice of the run ended with; the numbers are what JavaScript sees.
+enum class ESliceEnd : int32_t { Wait = 0, Budget = 1, Returned = 2, Error = 3 };
+
+// The joystick source: the JavaScript host answers, or nobody does.
+class CWebJoysticks final : public CJoystickSource {
+public:
+    static void SetInstalled(bool installed) { s_installed = installed; }
+    uint32_t JoyGetNumDevs() override;
+    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override;
+
+private:
+    static inline bool s_installed = false;
+};
+
+// print and message collected until the caller takes them.
+class CCollectedOutput final : public COutputSink {
+public:
+    void Write(std::string_view bytes) override { m_text.append(bytes); }
+    void EndLine() override { m_text += '\n'; }
+    std::string Take() { return std::exchange(m_text, {}); }
+
+private:
+    std::string m_text;
+};
+
+class CWebRun {
+public:
+    CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks);
+
+    ESliceEnd Slice(int64_t budget);
+    int32_t WaitMs() const { return m_waitMs; }
+    const CScriptError& Error() const { return m_error; }
+
+    // Ends the run after `statements` statements, as the fuzz runs end: for
+    // the differential test, whose generated scripts may never end.
+    void LimitStatements(int64_t statements) { m_run.SetStatementBudget(statements); }
+    // The run ends before it starts, with `error` as its first slice's end.
+    void FailUnread(CScriptError error) { m_unread = std::move(error); }
+
+    // The virtual clock: advances by max(ms, 0) and takes the steps that fall
+    // due; true once the step limit is reached.
+    bool AdvanceClock(int32_t milliseconds);
+    CVirtualClock& Clock() { return m_clock; }
+    std::string TakeOutput() { return m_output.Take(); }
+    // The frame after the last step, as RGBA bytes.
+    const std::vector<uint8_t>& FrameRgba();
+
+private:
+    ESliceEnd Fail(CScriptError error);
+
+    CScriptRun m_run;
+    CCollectedOutput m_output;
+    CVirtualClock m_clock;
+    CWebJoysticks m_joysticks;
+    CComposedHost m_host;
+    std::string m_bytes;
+    ETextEncoding m_encoding;
+    std::string m_args;
+    bool m_started = false;
+    bool m_over = false;
+    std::optional<CScriptError> m_unread;
+    int32_t m_waitMs = 0;
+    CScriptError m_error;
+    std::vector<uint8_t> m_rgba;
+};
+
+// The bytes a script file's content gives the run: up to the first NUL, and
+// without a byte-order mark when it is read as UTF-8.
+ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice);
+
+// "quillpath: the script stopped: " and why, for an exception that escaped
+// the run (a failed allocation above all).
+CScriptError StoppedError(const std::exception_ptr& escaped);
