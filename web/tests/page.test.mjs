@@ -1,0 +1,176 @@
+// page.test.mjs: the page in headless Chromium, against the native program.
+//   node --test web/tests/    (after tools/web has built build/web/)
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import os from 'node:os';
+import path from 'node:path';
+import { inflateRawSync } from 'node:zlib';
+import { after, before, describe, test } from 'node:test';
+import { checkedClose, native, nativeRun, openFile, openPage, root, runScript, startSite } from './browser.mjs';
+
+let site;
+before(async () => { site = await startSite(); });
+after(async () => { await site?.close(); });
+
+function needsRealCore(t) {
+  if (!site.realCore) t.skip('needs the real core in build/web/');
+  return site.realCore;
+}
+
+function scriptFile(name, text) {
+  const file = path.join(mkdtempSync(path.join(os.tmpdir(), 'quillpath-script-')), name);
+  writeFileSync(file, text);
+  return file;
+}
+
+describe('examples at max speed draw the native headless picture', () => {
+  const cases = readdirSync(path.join(root, 'examples')).filter((n) => n.endsWith('.txt')).sort()
+    .map((name) => ({ name, words: name === 'tree.txt' ? ['7'] : [] }));
+  for (const { name, words } of cases) {
+    test(`${name} ${words.join(' ')}`, async (t) => {
+      if (!needsRealCore(t)) return;
+      const page = await openPage(site);
+      await page.select('[data-testid=examples]', name);
+      await page.waitForFunction(() => document.querySelector('[data-testid=check]') && document.querySelector('.cm-content').textContent.includes('main'));
+      const shown = await runScript(page, { speed: 'max', args: words.join(' ') });
+      assert.equal(shown.state === 'returned' || shown.state === 'limit', true, shown.error);
+      // After main returns the turtle goes on at real time: a later frame is
+      // the native run with the same number of steps.
+      const script = path.join(root, 'examples', name);
+      const reference = nativeRun(script, words, shown.steps === shown.returnSteps ? null : shown.steps);
+      assert.equal(shown.output, nativeRun(script, words).stdout);
+      assert.ok(Buffer.from(shown.pixels, 'base64').equals(reference.pixels), `pixels of ${name}`);
+      await checkedClose(page, assert);
+    });
+  }
+});
+
+test('an error marks its line and shows the exact report; the drawing stays', async (t) => {
+  if (!needsRealCore(t)) return;
+  const text = '@main() {\n    penDown();\n    setStepSize(64);\n    wait(200);\n    x = 1 / 0;\n    print(x);\n}\n';
+  const script = scriptFile('divide.txt', text);
+  const page = await openPage(site);
+  await openFile(page, 'divide.txt', text);
+  const shown = await runScript(page, { speed: 'max' });
+  const reference = nativeRun(script);
+  assert.equal(shown.state, 'error');
+  assert.equal(shown.error, reference.stderr.replace(/\n$/, ''));
+  assert.ok(Buffer.from(shown.pixels, 'base64').equals(reference.pixels), 'the frame at the error');
+  assert.equal(await page.$eval('.cm-runError', (line) => line.textContent), '    x = 1 / 0;');
+  assert.match(await page.$eval('[data-testid=status]', (s) => s.textContent), new RegExp(`${shown.error}$`));
+  await checkedClose(page, assert);
+});
+
+test('the check runs while typing, with the texts of --check, and runs nothing', async () => {
+  const page = await openPage(site);
+  await page.click('.cm-content');
+  await page.keyboard.down('Control');
+  await page.keyboard.press('a');
+  await page.keyboard.up('Control');
+  const text = '@main() {\n    x = 1 != 2;\n}\n';
+  await page.keyboard.type(text);
+  await page.waitForFunction(() => document.querySelector('[data-testid=check]').children.length > 0);
+  const listed = await page.$$eval('[data-testid=check] li', (items) => items.map((item) => item.textContent));
+  if (site.realCore) {
+    const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-check-'));
+    writeFileSync(path.join(folder, 'script.txt'), await page.$eval('.cm-content', () => '') || text);
+    const checked = spawnSync(native, ['--check', 'script.txt'], { cwd: folder, encoding: 'utf8' });
+    assert.deepEqual(listed, checked.stdout.split('\n').filter(Boolean));
+  }
+  assert.ok(listed.some((line) => line.startsWith('script.txt:2: error: ')), listed.join('\n'));
+  await page.waitForSelector('.cm-lint-marker-error');
+  assert.equal(await page.$eval('[data-testid=status]', (s) => s.dataset.state ?? null), null, 'nothing ran');
+  await checkedClose(page, assert);
+});
+
+test('markup printed by a script appears as text and makes no element', async () => {
+  const markup = '<img src=x onerror=alert(1)><b>bold</b>';
+  const page = await openPage(site);
+  await openFile(page, 'markup.txt', `@main() {\nmessage(${markup})\n}\n`);
+  const shown = await runScript(page, { speed: 'max' });
+  assert.equal(shown.output, `${markup}\n`);
+  assert.equal(await page.$eval('[data-testid=output]', (pane) => pane.children.length), 0);
+  assert.equal(await page.$$eval('img, b', (found) => found.length), 0);
+  await checkedClose(page, assert);
+});
+
+describe('Stop ends an endless loop within 100 ms and the page stays responsive', () => {
+  for (const speed of ['real', 'max']) {
+    test(speed, async () => {
+      const page = await openPage(site);
+      await openFile(page, 'endless.txt', '@main() {\n    while(1) {\n        x = x + 1;\n    }\n}\n');
+      await page.select('[data-testid=speed]', speed);
+      await page.click('[data-testid=run]');
+      await page.waitForFunction(() => document.querySelector('[data-testid=status]').dataset.state === 'running');
+      await new Promise((resolve) => setTimeout(resolve, 300));
+      const elapsed = await page.evaluate(() => new Promise((resolve) => {
+        const status = document.querySelector('[data-testid=status]');
+        const started = performance.now();
+        new MutationObserver(() => {
+          if (status.dataset.state === 'stopped') resolve(performance.now() - started);
+        }).observe(status, { attributes: true });
+        document.querySelector('[data-testid=stop]').click();
+      }));
+      assert.ok(elapsed < 100, `stopped after ${elapsed} ms`);
+      // The page answers at once: the editor takes typing, a new run starts.
+      await page.click('.cm-content');
+      await page.keyboard.type('// still here');
+      assert.match(await page.$eval('.cm-content', (c) => c.textContent), /still here/);
+      await page.waitForSelector('[data-testid=run]:not([disabled])');
+      await checkedClose(page, assert);
+    });
+  }
+});
+
+test('a share link carries the script and opening it runs nothing', async () => {
+  const text = '// 共有\n@main() {\n    message(こんにちは <b>);\n}\n';
+  const first = await openPage(site);
+  await openFile(first, 'shared.txt', text);
+  await first.click('[data-testid=share]');
+  await first.waitForFunction(() => document.querySelector('[data-testid=share-link]').value !== '');
+  const link = await first.$eval('[data-testid=share-link]', (input) => input.value);
+  await checkedClose(first, assert);
+
+  const fragment = /#code=([A-Za-z0-9_-]+)$/.exec(link);
+  assert.ok(fragment, link);
+  assert.equal(inflateRawSync(Buffer.from(fragment[1], 'base64url')).toString('utf8'), text);
+
+  const second = await openPage(site, { suffix: link.slice(link.indexOf('#')) });
+  await second.waitForFunction((want) => document.querySelector('.cm-content').innerText.includes('こんにちは'), {}, text);
+  const editorText = await second.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
+  assert.equal(editorText, text.replace(/\n$/, '\n'));
+  assert.equal(await second.$eval('[data-testid=status]', (s) => s.dataset.state ?? null), null, 'nothing ran');
+  assert.equal(await second.$eval('[data-testid=output]', (o) => o.textContent), '');
+  await checkedClose(second, assert);
+});
+
+test('a CP932 file opens and runs as on the desktop', async (t) => {
+  if (!needsRealCore(t)) return;
+  // "// ソース\n@main() {\n    message(テスト);\n    x = 1 / 0;\n}\n" in the code page; the
+  // 0x5C trail byte of ソ must not count as a backslash.
+  const bytes = Buffer.concat([
+    Buffer.from('// '), Buffer.from([0x83, 0x5c, 0x81, 0x5b, 0x83, 0x58]), Buffer.from('\n@main() {\n    message('),
+    Buffer.from([0x83, 0x65, 0x83, 0x58, 0x83, 0x67]), Buffer.from(');\n    x = 1 / 0;\n}\n'),
+  ]);
+  const page = await openPage(site);
+  const file = await openFile(page, 'sjis.txt', bytes);
+  assert.match(await page.$eval('.cm-content', (c) => c.innerText), /ソース[\s\S]*テスト/);
+  const shown = await runScript(page, { speed: 'max' });
+  const reference = nativeRun(file);
+  assert.equal(shown.output, reference.stdout);
+  assert.equal(shown.error, reference.stderr.replace(/\n$/, ''));
+  await checkedClose(page, assert);
+});
+
+describe('labels follow the browser language; the program\'s texts do not', () => {
+  for (const [languages, run] of [[['ja-JP', 'en'], '実行'], [['en-GB', 'ja'], 'Run'], [['de'], 'Run']]) {
+    test(languages.join(','), async () => {
+      const page = await openPage(site, { languages });
+      assert.equal(await page.$eval('[data-testid=run]', (button) => button.textContent), run);
+      await checkedClose(page, assert);
+    });
+  }
+});
+
+void readFileSync;
