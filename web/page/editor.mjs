@@ -1,6 +1,11 @@
 // editor.mjs: the script editor (CodeMirror 6): line numbers, highlighting,
 // undo, search, the check's findings in the gutter, and the line of a run's
 // error marked with the error's exact report.
+//
+// The editor lives in a shadow root: there CodeMirror gives its styles to
+// the browser as constructed style sheets, which the page's security policy
+// allows, where in the document itself it would add <style> elements, which
+// the policy forbids (the page takes styles from its own files only).
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { bracketMatching } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
@@ -13,6 +18,42 @@ import { quillpathHighlighting } from './language.mjs';
 
 const setRunError = StateEffect.define();
 const runErrorLine = Decoration.line({ class: 'cm-runError' });
+
+// The lint package draws its marks with data: images, which the page's
+// policy refuses (images come from the page's own origin only); these draw
+// the same marks with plain CSS.
+const kMarkColours = { error: '#e33', warning: '#e90', info: '#88e', hint: '#66d' };
+const markRules = {};
+for (const [severity, colour] of Object.entries(kMarkColours)) {
+  markRules[`.cm-lint-marker-${severity}`] = {
+    content: 'none', background: `radial-gradient(circle, ${colour} 0 45%, transparent 50%)`,
+  };
+  markRules[`.cm-lintRange-${severity}`] = {
+    backgroundImage: 'none', textDecoration: `underline wavy ${colour}`, textDecorationSkipInk: 'none',
+  };
+}
+
+const editorTheme = EditorView.theme({
+  '&': { height: '100%', backgroundColor: '#fff' },
+  '.cm-scroller': { fontFamily: 'ui-monospace, monospace' },
+  '.cm-runError': { backgroundColor: '#ffd6d6' },
+  ...markRules,
+});
+
+// Typing over a selection that spans lines would let the browser's own
+// editing delete across the line elements, and it keeps the look of what it
+// deletes in a style attribute, which the page's policy refuses. The editor
+// makes such a change itself instead.
+const typedOverSelection = EditorView.domEventHandlers({
+  beforeinput(event, view) {
+    const replacing = event.inputType === 'insertText' || event.inputType.startsWith('delete');
+    if (!replacing || view.state.selection.main.empty || view.composing) return false;
+    event.preventDefault();
+    view.dispatch(view.state.replaceSelection(event.inputType === 'insertText' ? event.data ?? '' : ''),
+      { scrollIntoView: true, userEvent: event.inputType === 'insertText' ? 'input.type' : 'delete' });
+    return true;
+  },
+});
 
 // The line a run stopped at; cleared by the next edit.
 const runErrorField = StateField.define({
@@ -38,17 +79,19 @@ function diagnosticAt(doc, line, severity, message) {
 
 export class ScriptEditor {
   // `onChange(text)` is called after every edit.
-  constructor(parent, text, onChange) {
+  constructor(host, text, onChange) {
     this.findings = [];
     this.runError = null;
+    const root = host.attachShadow({ mode: 'open' });
     this.view = new EditorView({
-      parent,
+      parent: root,
+      root,
       state: EditorState.create({
         doc: text,
         extensions: [
           lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
-          runErrorField, quillpathHighlighting(),
+          runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
           EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' }),
           EditorView.updateListener.of((update) => {

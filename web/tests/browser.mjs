@@ -58,7 +58,7 @@ export async function openPage(site, { suffix = '', languages = null } = {}) {
   });
   await page.evaluateOnNewDocument((wanted) => {
     document.addEventListener('securitypolicyviolation', (event) => {
-      console.error(`Refused to load: Content Security Policy ${event.violatedDirective} ${event.blockedURI}`);
+      console.error(`Refused to load: Content Security Policy ${event.violatedDirective} ${event.blockedURI} at ${event.sourceFile}:${event.lineNumber}:${event.columnNumber} ${event.sample}`);
     });
     if (wanted) Object.defineProperty(navigator, 'languages', { get: () => wanted });
   }, languages);
@@ -74,8 +74,16 @@ export async function openFile(page, name, bytes) {
   writeFileSync(file, bytes);
   const input = await page.$('[data-testid=file]');
   await input.uploadFile(file);
-  await page.waitForFunction((n) => document.querySelector('.cm-content').textContent.length > 0 && n, {}, name);
+  await page.waitForFunction(() => document.querySelector('[data-testid=editor]').shadowRoot.textContent.includes('@main'));
   return file;
+}
+
+// The editor sits in a shadow root: selectors reach into it through this.
+export const kEditor = '[data-testid=editor] >>>';
+
+// The editor's text, line by line.
+export function editorLines(page) {
+  return page.$$eval(`${kEditor} .cm-line`, (lines) => lines.map((line) => line.textContent));
 }
 
 const kFinalStates = ['returned', 'limit', 'error', 'stopped'];

@@ -1,13 +1,15 @@
 // page.test.mjs: the page in headless Chromium, against the native program.
 //   node --test web/tests/    (after tools/web has built build/web/)
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync, writeFileSync, mkdtempSync } from 'node:fs';
+import { readdirSync, writeFileSync, mkdtempSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
 import { inflateRawSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
-import { checkedClose, native, nativeRun, openFile, openPage, root, runScript, startSite } from './browser.mjs';
+import {
+  checkedClose, editorLines, kEditor, native, nativeRun, openFile, openPage, root, runScript, startSite,
+} from './browser.mjs';
 
 let site;
 before(async () => { site = await startSite(); });
@@ -32,7 +34,7 @@ describe('examples at max speed draw the native headless picture', () => {
       if (!needsRealCore(t)) return;
       const page = await openPage(site);
       await page.select('[data-testid=examples]', name);
-      await page.waitForFunction(() => document.querySelector('[data-testid=check]') && document.querySelector('.cm-content').textContent.includes('main'));
+      await page.waitForFunction(() => document.querySelector('[data-testid=editor]').shadowRoot.textContent.includes('@main'));
       const shown = await runScript(page, { speed: 'max', args: words.join(' ') });
       assert.equal(shown.state === 'returned' || shown.state === 'limit', true, shown.error);
       // After main returns the turtle goes on at real time: a later frame is
@@ -57,14 +59,16 @@ test('an error marks its line and shows the exact report; the drawing stays', as
   assert.equal(shown.state, 'error');
   assert.equal(shown.error, reference.stderr.replace(/\n$/, ''));
   assert.ok(Buffer.from(shown.pixels, 'base64').equals(reference.pixels), 'the frame at the error');
-  assert.equal(await page.$eval('.cm-runError', (line) => line.textContent), '    x = 1 / 0;');
+  assert.equal(await page.$eval(`${kEditor} .cm-runError`, (line) => line.textContent), '    x = 1 / 0;');
   assert.match(await page.$eval('[data-testid=status]', (s) => s.textContent), new RegExp(`${shown.error}$`));
   await checkedClose(page, assert);
 });
 
 test('the check runs while typing, with the texts of --check, and runs nothing', async () => {
   const page = await openPage(site);
-  await page.click('.cm-content');
+  await openFile(page, 'typed.txt', '@main() {\n}\n');
+  await page.waitForFunction(() => document.querySelector('[data-testid=check]').children.length === 0);
+  await page.click(`${kEditor} .cm-content`);
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.up('Control');
@@ -74,12 +78,12 @@ test('the check runs while typing, with the texts of --check, and runs nothing',
   const listed = await page.$$eval('[data-testid=check] li', (items) => items.map((item) => item.textContent));
   if (site.realCore) {
     const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-check-'));
-    writeFileSync(path.join(folder, 'script.txt'), await page.$eval('.cm-content', () => '') || text);
-    const checked = spawnSync(native, ['--check', 'script.txt'], { cwd: folder, encoding: 'utf8' });
+    writeFileSync(path.join(folder, 'typed.txt'), (await editorLines(page)).join('\n'));
+    const checked = spawnSync(native, ['--check', 'typed.txt'], { cwd: folder, encoding: 'utf8' });
     assert.deepEqual(listed, checked.stdout.split('\n').filter(Boolean));
   }
-  assert.ok(listed.some((line) => line.startsWith('script.txt:2: error: ')), listed.join('\n'));
-  await page.waitForSelector('.cm-lint-marker-error');
+  assert.ok(listed.some((line) => line.startsWith('typed.txt:2: error: ')), listed.join('\n'));
+  await page.waitForSelector(`${kEditor} .cm-lint-marker-error`);
   assert.equal(await page.$eval('[data-testid=status]', (s) => s.dataset.state ?? null), null, 'nothing ran');
   await checkedClose(page, assert);
 });
@@ -114,9 +118,9 @@ describe('Stop ends an endless loop within 100 ms and the page stays responsive'
       }));
       assert.ok(elapsed < 100, `stopped after ${elapsed} ms`);
       // The page answers at once: the editor takes typing, a new run starts.
-      await page.click('.cm-content');
+      await page.click(`${kEditor} .cm-content`);
       await page.keyboard.type('// still here');
-      assert.match(await page.$eval('.cm-content', (c) => c.textContent), /still here/);
+      assert.match((await editorLines(page)).join('\n'), /still here/);
       await page.waitForSelector('[data-testid=run]:not([disabled])');
       await checkedClose(page, assert);
     });
@@ -137,9 +141,8 @@ test('a share link carries the script and opening it runs nothing', async () => 
   assert.equal(inflateRawSync(Buffer.from(fragment[1], 'base64url')).toString('utf8'), text);
 
   const second = await openPage(site, { suffix: link.slice(link.indexOf('#')) });
-  await second.waitForFunction((want) => document.querySelector('.cm-content').innerText.includes('こんにちは'), {}, text);
-  const editorText = await second.evaluate(() => [...document.querySelectorAll('.cm-line')].map((l) => l.textContent).join('\n'));
-  assert.equal(editorText, text.replace(/\n$/, '\n'));
+  await second.waitForFunction(() => document.querySelector('[data-testid=editor]').shadowRoot.textContent.includes('@main'));
+  assert.equal((await editorLines(second)).join('\n'), text);
   assert.equal(await second.$eval('[data-testid=status]', (s) => s.dataset.state ?? null), null, 'nothing ran');
   assert.equal(await second.$eval('[data-testid=output]', (o) => o.textContent), '');
   await checkedClose(second, assert);
@@ -155,7 +158,7 @@ test('a CP932 file opens and runs as on the desktop', async (t) => {
   ]);
   const page = await openPage(site);
   const file = await openFile(page, 'sjis.txt', bytes);
-  assert.match(await page.$eval('.cm-content', (c) => c.innerText), /ソース[\s\S]*テスト/);
+  assert.match((await editorLines(page)).join('\n'), /ソース[\s\S]*テスト/);
   const shown = await runScript(page, { speed: 'max' });
   const reference = nativeRun(file);
   assert.equal(shown.output, reference.stdout);
@@ -172,5 +175,3 @@ describe('labels follow the browser language; the program\'s texts do not', () =
     });
   }
 });
-
-void readFileSync;
