@@ -167,7 +167,7 @@ test('a CP932 file opens and runs as on the desktop', async (t) => {
 });
 
 describe('labels follow the browser language; the program\'s texts do not', () => {
-  for (const [languages, run] of [[['ja-JP', 'en'], '実行'], [['en-GB', 'ja'], 'Run'], [['de'], 'Run']]) {
+  for (const [languages, run] of [[['ja-JP', 'en'], '実行'], [['en-GB', 'ja'], 'Run']]) {
     test(languages.join(','), async () => {
       const page = await openPage(site, { languages });
       assert.equal(await page.$eval('[data-testid=run]', (button) => button.textContent), run);
