@@ -55,6 +55,6 @@ async function copyExamples(out) {
 const out = outputDir(process.argv);
 await mkdir(out, { recursive: true });
 await bundle(out);
-await Promise.all(['index.html', 'style.css'].map((name) => copyFile(path.join(pageDir, name), path.join(out, name))));
+await Promise.all(['index.html', 'style.css', 'icon.svg'].map((name) => copyFile(path.join(pageDir, name), path.join(out, name))));
 await copyExamples(out);
 console.log(`page built in ${path.relative(process.cwd(), out) || '.'}`);

@@ -38,7 +38,8 @@ clearCanvas();
 
 const runner = new Runner(new URL('worker.js', import.meta.url), {
   ready: () => {
-    if (!runner.active) setStatus(t('ready'));
+    // A fresh Worker after a forced Stop leaves the status saying so.
+    if (!ui.status.dataset.state) setStatus(t('ready'));
     updateButtons();
   },
   failed: (message) => {
