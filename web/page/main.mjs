@@ -220,6 +220,13 @@ function stopPadPolling() {
   padTimer = null;
 }
 
+// The step limit belongs to the virtual clock, as --ticks does.
+function updateTicks() {
+  ui.ticks.disabled = ui.speed.value === 'real';
+}
+
+updateTicks();
+ui.speed.addEventListener('change', updateTicks);
 ui.run.addEventListener('click', startRun);
 ui.stop.addEventListener('click', () => runner.stop());
 ui.open.addEventListener('click', () => ui.file.click());
