@@ -15,7 +15,7 @@
 
 #include <cstdint>
 
-#include "app/canvas.h"
+#include "model/canvas.h"
 #include "app/cmdline.h"
 #include "app/programhost.h"
 #include "model/turtle.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas.h"
+#include "model/canvas.h"
 
 // Why `path` may not be replaced by a picture, or nothing when it may: it
 // exists and is not a regular file, or it is the file `keep` (compared by

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/canvas.h"
+#include "model/canvas.h"
 #include "app/cmdline.h"
 #include "app/icon.h"
 #include "app/joystick_sdl.h"

@@ -5,8 +5,8 @@
 // the kind of that variable, or 0 when no table holds it.
 #include "expr/operand.h"
 
-#include <charconv>
-#include <cstdlib>
+#include <fast_float/fast_float.h>
+
 #include <string>
 
 #include "expr/tokens.h"
@@ -38,15 +38,14 @@ size_t NumberPrefixLength(std::string_view s, size_t& exponentAt) {
     return i;
 }
 
-// Correctly rounded conversion of a plain decimal number text.
+// Correctly rounded conversion of a plain decimal number text. fast_float
+// rather than std::from_chars: not every C++ library has the double form
+// (the WebAssembly one does not), and fast_float gives the same exact
+// results everywhere, out-of-range values included (infinity, or zero).
 double ConvertDecimal(std::string_view number) {
     double value = 0.0;
-    auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (ec == std::errc()) return value;
-    // Out of range: let strtod choose between infinity and zero.
-    std::string copy(number);
-    return std::strtod(copy.c_str(), nullptr);
+    fast_float::from_chars(number.data(), number.data() + number.size(), value);
+    return value;
 }
 }  // namespace
 

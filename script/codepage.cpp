@@ -1,55 +1,69 @@
 // codepage.cpp: CP932 and script text to UTF-8 for output.
 #include "script/codepage.h"
 
-#include <cerrno>
-#include <iconv.h>
+#include <array>
+#include <cstdint>
 
 namespace {
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+#include "script/cp932_table.inc"
 
-// The ASCII range converts to itself; used when iconv is not available.
-std::string AsciiOnly(std::string_view in) {
-    std::string out;
-    for (unsigned char c : in) {
-        if (c < 0x80) out += static_cast<char>(c);
-        else out += kReplacement;
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr uint16_t kNoChar = 0xFFFF;
+constexpr uint16_t kFirstOfPair = 0xFFFE;
+
+// For each byte, the row of kCp932Pairs it leads, or -1.
+constexpr std::array<int16_t, 256> MakePairRows() {
+    std::array<int16_t, 256> rows{};
+    rows.fill(-1);
+    for (size_t i = 0; i < std::size(kCp932Leads); ++i) rows[kCp932Leads[i]] = static_cast<int16_t>(i);
+    return rows;
+}
+constexpr std::array<int16_t, 256> kPairRow = MakePairRows();
+
+void AppendUtf8(std::string& out, uint16_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return out;
+}
+
+// The character at the front of `in` and the bytes it takes; kNoChar with
+// one byte when the front starts no character.
+uint16_t CharAt(std::string_view in, size_t& length) {
+    const auto first = static_cast<unsigned char>(in[0]);
+    length = 1;
+    const uint16_t single = kCp932Single[first];
+    if (single != kFirstOfPair) return single;
+    if (in.size() < 2) return kNoChar;
+    const auto second = static_cast<unsigned char>(in[1]);
+    const uint16_t pair = kCp932Pairs[static_cast<size_t>(kPairRow[first]) * 256 + second];
+    if (pair != kNoChar) length = 2;
+    return pair;
 }
 
 }  // namespace
 
-CCp932Converter::CCp932Converter() : m_cd(iconv_open("UTF-8", "CP932")) {}
-
-CCp932Converter::~CCp932Converter() {
-    if (Usable()) iconv_close(m_cd);
-}
-
 std::string CCp932Converter::ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
-    if (!Usable()) return AsciiOnly(cp932);
-    iconv(m_cd, nullptr, nullptr, nullptr, nullptr);  // a fresh start
     std::string out;
-    char buffer[256];
-    char* in = const_cast<char*>(cp932.data());
-    size_t inLeft = cp932.size();
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof buffer;
-        size_t r = iconv(m_cd, &in, &inLeft, &outPtr, &outLeft);
-        out.append(buffer, static_cast<size_t>(outPtr - buffer));
-        if (r == static_cast<size_t>(-1) && errno != E2BIG) {
-            // An invalid or truncated sequence: replace one byte and go on.
-            out += kReplacement;
-            ++in;
-            --inLeft;
-        }
+    out.reserve(cp932.size() * 3 / 2);
+    while (!cp932.empty()) {
+        size_t length = 0;
+        const uint16_t c = CharAt(cp932, length);
+        if (c == kNoChar) out += kReplacement;
+        else AppendUtf8(out, c);
+        cp932.remove_prefix(length);
     }
     return out;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
-    if (IsAscii(cp932)) return std::string(cp932);
     CCp932Converter converter;
     return converter.ToUtf8(cp932);
 }

@@ -4,32 +4,25 @@
 // message box) is UTF-8, whichever encoding the script is in.
 #pragma once
 
-#include <iconv.h>
-
 #include <string>
 #include <string_view>
 
 #include "script/encoding.h"
 
-// A conversion kept open. message may run in a loop, and opening the
-// conversion costs more than converting a line, so each run keeps one.
+// The conversion message uses. It reads a table generated from glibc's iconv
+// (script/cp932_table.inc), so that it gives the same text on every platform,
+// including those whose C library has no CP932; the run keeps one so that
+// callers need not care what it costs.
 class CCp932Converter {
 public:
-    CCp932Converter();
-    ~CCp932Converter();
-    CCp932Converter(const CCp932Converter&) = delete;
-    CCp932Converter& operator=(const CCp932Converter&) = delete;
-
-    // Lenient conversion: a byte sequence that does not convert becomes U+FFFD.
+    // Lenient conversion: a byte that does not start a character (a byte
+    // outside the code page, or a first byte whose second is missing or does
+    // not pair with it) becomes U+FFFD, and the conversion goes on with the
+    // next byte.
     std::string ToUtf8(std::string_view cp932);
-
-private:
-    bool Usable() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
-
-    iconv_t m_cd;
 };
 
-// The same with a conversion opened for the one text (none for ASCII).
+// The same conversion, for one text.
 std::string Cp932ToUtf8(std::string_view cp932);
 
 // Valid UTF-8 unchanged; every byte that is not part of a well-formed

@@ -30,8 +30,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/canvas.h"
 #include "app/png.h"
+#include "model/canvas.h"
 #include "tests/app/e2e_support.h"
 
 extern char** environ;

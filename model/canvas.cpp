@@ -1,5 +1,5 @@
 // canvas.cpp: the turtle's motion step, the pixel primitives and the repaint.
-#include "app/canvas.h"
+#include "model/canvas.h"
 
 #include <algorithm>
 #include <cassert>

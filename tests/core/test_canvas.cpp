@@ -1,6 +1,6 @@
 // test_canvas.cpp: the turtle's motion step, the pixel primitives and the
 // composed frame.
-#include "app/canvas.h"
+#include "model/canvas.h"
 
 #include <gtest/gtest.h>
 
