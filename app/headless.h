@@ -16,7 +16,7 @@
 #include <cstdint>
 
 #include "model/canvas.h"
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 #include "app/programhost.h"
 #include "model/turtle.h"
 

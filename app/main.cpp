@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/checkrun.h"
-#include "app/cmdline.h"
+#include "exec/checkrun.h"
+#include "exec/cmdline.h"
 #include "app/headless.h"
 #include "app/png.h"
 #include "app/report.h"

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "model/canvas.h"
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 #include "app/icon.h"
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"

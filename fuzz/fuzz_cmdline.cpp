@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 #include "fuzz/require.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

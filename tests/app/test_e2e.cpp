@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 #include "app/png.h"
 #include "tests/app/e2e_support.h"
 

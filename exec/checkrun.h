@@ -1,7 +1,8 @@
-// checkrun.h: quillpath --check, the program's side of the script checker.
+// checkrun.h: quillpath --check: the checker run over the scripts of the
+// command line, with its findings on standard output.
 #pragma once
 
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 
 // Checks every script of `options` and writes one line per finding to
 // standard output: "FILE:LINE: error: TEXT" or "FILE:LINE: warning: TEXT",

@@ -1,5 +1,5 @@
 // checkrun.cpp: running the checker over the scripts of the command line.
-#include "app/checkrun.h"
+#include "exec/checkrun.h"
 
 #include <cstdio>
 

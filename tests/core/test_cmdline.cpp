@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // cmdline.cpp: the command-line rule and the program's options.
-#include "app/cmdline.h"
+#include "exec/cmdline.h"
 
 #include <optional>
 

@@ -1,0 +1,158 @@
+// core.mjs: the interpreter's core for JavaScript, over the WebAssembly module.
+//
+// The same API serves the Node.js program (quillpath.mjs) and the browser
+// page's Web Worker:
+//
+//   const core = await loadCore(options)
+//     options.wasmBinary: the module's bytes, if the caller has them;
+//     options.locateFile(name): the URL of quillpath_core.wasm in a browser.
+//   const run = core.prepare({ bytes, encoding: 'auto'|'cp932'|'utf-8', args, ticks })
+//     args: main's argument string (each word followed by ","); ticks: the
+//     --ticks limit or null; bytes null: the file could not be read (the
+//     first slice reports it).
+//   run.slice(budget) -> {kind:'wait', ms} | {kind:'budget'} | {kind:'returned'}
+//                        | {kind:'error', report, line}
+//     never blocks; after 'wait' the caller does the waiting (advanceClock
+//     on the virtual clock, or its own timer) and calls slice again.
+//   run.takeOutput(), run.advanceClock(ms), run.takeSteps(n), run.steps(),
+//   run.limitReached(), run.frame() (RGBA 692 x 479), run.dispose()
+//   core.check(files [{name, bytes}], {strict, encoding}) -> {stdout, exitCode}
+//     bytes null: the file could not be read.
+//   core.detectEncoding(bytes) -> 'utf-8'|'cp932'; core.decodeText(bytes, encoding)
+//   core.setJoysticks({numDevs(), getPos(id) -> {code, buttons}}) or null
+import createQuillpathModule from './quillpath_core.mjs';
+
+export const FRAME_WIDTH = 692;
+export const FRAME_HEIGHT = 479;
+
+const ENCODINGS = { auto: 0, cp932: 1, 'utf-8': 2 };
+const SLICE_KINDS = ['wait', 'budget', 'returned', 'error'];
+const utf8Decoder = new TextDecoder('utf-8');
+const utf8Encoder = new TextEncoder();
+
+function encodingCode(name) {
+  const code = ENCODINGS[name ?? 'auto'];
+  if (code === undefined) throw new Error(`unknown encoding '${name}'`);
+  return code;
+}
+
+// In Node.js the module's bytes are read from beside this file: emscripten's
+// own loader would fetch() a file path, which Node.js does not accept.
+async function nodeWasmBinary() {
+  const { readFile } = await import('node:fs/promises');
+  return readFile(new URL('./quillpath_core.wasm', import.meta.url));
+}
+
+const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';
+
+export async function loadCore(options = {}) {
+  const settings = {};
+  if (options.locateFile) settings.locateFile = options.locateFile;
+  if (options.wasmBinary) settings.wasmBinary = options.wasmBinary;
+  else if (isNode) settings.wasmBinary = await nodeWasmBinary();
+  const module = await createQuillpathModule(settings);
+  return new Core(module);
+}
+
+class Core {
+  constructor(module) {
+    this.m = module;
+    this.m.qpJoysticks = null;
+  }
+
+  // Copies bytes into the module's memory for the duration of `use`.
+  withBytes(bytes, use) {
+    const size = bytes.length;
+    const pointer = this.m._malloc(Math.max(size, 1));
+    if (pointer === 0) throw new RangeError('out of memory');
+    try {
+      this.m.HEAPU8.set(bytes, pointer);
+      return use(pointer, size);
+    } finally {
+      this.m._free(pointer);
+    }
+  }
+
+  // The text a call left in the module's result buffer.
+  result(size) {
+    const start = this.m._qp_result_data();
+    return utf8Decoder.decode(this.m.HEAPU8.subarray(start, start + size));
+  }
+
+  prepare({ bytes, encoding = 'auto', args = '', ticks = null }) {
+    const code = encodingCode(encoding);
+    const handle = this.withBytes(bytes ?? new Uint8Array(0), (scriptAt, scriptSize) =>
+      this.withBytes(utf8Encoder.encode(args), (argsAt, argsSize) =>
+        this.m._qp_prepare(scriptAt, scriptSize, bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1)));
+    return new Run(this, handle);
+  }
+
+  check(files, { strict = false, encoding = 'auto' } = {}) {
+    const code = encodingCode(encoding);
+    let stdout = '';
+    let failed = false;
+    const flag = this.m._malloc(4);
+    try {
+      for (const { name, bytes } of files) {
+        this.m.HEAP32[flag >> 2] = 0;
+        const nameBytes = utf8Encoder.encode(name);
+        const size = this.withBytes(bytes ?? new Uint8Array(0), (at, length) =>
+          this.withBytes(nameBytes, (nameAt, nameSize) =>
+            this.m._qp_check(at, length, bytes ? 1 : 0, code, nameAt, nameSize, strict ? 1 : 0, flag)));
+        stdout += this.result(size);
+        if (this.m.HEAP32[flag >> 2]) failed = true;
+      }
+    } finally {
+      this.m._free(flag);
+    }
+    return { stdout, exitCode: failed ? 1 : 0 };
+  }
+
+  detectEncoding(bytes) {
+    return this.withBytes(bytes, (at, size) => this.m._qp_detect_encoding(at, size)) === 2 ? 'utf-8' : 'cp932';
+  }
+
+  decodeText(bytes, encoding = 'auto') {
+    const code = encodingCode(encoding);
+    return this.result(this.withBytes(bytes, (at, size) => this.m._qp_decode_text(at, size, code)));
+  }
+
+  setJoysticks(source) {
+    this.m.qpJoysticks = source ?? null;
+    this.m._qp_set_joysticks(source ? 1 : 0);
+  }
+}
+
+class Run {
+  constructor(core, handle) {
+    this.core = core;
+    this.m = core.m;
+    this.handle = handle;
+  }
+
+  slice(budget) {
+    const kind = SLICE_KINDS[this.m._qp_slice(this.handle, budget)];
+    if (kind === 'wait') return { kind, ms: this.m._qp_wait_ms(this.handle) };
+    if (kind === 'error') {
+      const report = this.core.result(this.m._qp_error_report(this.handle));
+      return { kind, report, line: this.m._qp_error_line(this.handle) };
+    }
+    return { kind };
+  }
+
+  takeOutput() { return this.core.result(this.m._qp_take_output(this.handle)); }
+  advanceClock(ms) { return this.m._qp_advance_clock(this.handle, ms) !== 0; }
+  takeSteps(count) { this.m._qp_take_steps(this.handle, count); }
+  steps() { return this.m._qp_steps(this.handle); }
+  limitReached() { return this.m._qp_limit_reached(this.handle) !== 0; }
+
+  frame() {
+    const at = this.m._qp_frame(this.handle);
+    return new Uint8ClampedArray(this.m.HEAPU8.slice(at, at + FRAME_WIDTH * FRAME_HEIGHT * 4).buffer);
+  }
+
+  dispose() {
+    if (this.handle) this.m._qp_dispose(this.handle);
+    this.handle = 0;
+  }
+}

@@ -1,0 +1,103 @@
+// exports.cpp: the functions web/core.mjs calls, with plain C types.
+//
+// Bytes cross as pointer and length into memory the caller allocated with
+// malloc; text comes back through a buffer the module keeps (qp_result_*),
+// valid until the next call.
+#include <emscripten.h>
+
+#include <cstdint>
+#include <string>
+
+#include "exec/check.h"
+#include "script/codepage.h"
+#include "script/fatal.h"
+#include "script/messages.h"
+#include "web/webrun.h"
+
+namespace {
+
+std::string g_result;
+
+EEncodingChoice ChoiceOf(int32_t code) {
+    return code == 1 ? EEncodingChoice::Cp932 : code == 2 ? EEncodingChoice::Utf8 : EEncodingChoice::Auto;
+}
+
+std::string Bytes(const char* data, int32_t size) { return std::string(data, static_cast<size_t>(size)); }
+
+int32_t SetResult(std::string text) {
+    g_result = std::move(text);
+    return static_cast<int32_t>(g_result.size());
+}
+
+std::string SeverityWord(ESeverity severity) { return severity == ESeverity::Error ? "error" : "warning"; }
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* qp_result_data() { return g_result.data(); }
+
+// `readable` 0: the script's file could not be read, which the run's first
+// slice reports as the native program does.
+EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(const char* bytes, int32_t size, int32_t readable, int32_t encoding,
+                                         const char* args, int32_t argsSize, double ticks) {
+    auto* run = new CWebRun(Bytes(bytes, size), ChoiceOf(encoding), Bytes(args, argsSize),
+                            ticks < 0 ? -1 : static_cast<int64_t>(ticks));
+    if (!readable) run->FailUnread(CScriptError{Cp932ToUtf8(kMsgSourceUnreadable), 0});
+    return run;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t qp_slice(CWebRun* run, double budget) {
+    return static_cast<int32_t>(run->Slice(static_cast<int64_t>(budget)));
+}
+EMSCRIPTEN_KEEPALIVE int32_t qp_wait_ms(CWebRun* run) { return run->WaitMs(); }
+// The error's report: its length is returned, the text is in the result buffer.
+EMSCRIPTEN_KEEPALIVE int32_t qp_error_report(CWebRun* run) { return SetResult(run->Error().Text()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_error_line(CWebRun* run) { return run->Error().line; }
+EMSCRIPTEN_KEEPALIVE int32_t qp_take_output(CWebRun* run) { return SetResult(run->Host().TakeOutput()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_advance_clock(CWebRun* run, int32_t ms) { return run->Host().AdvanceClock(ms); }
+EMSCRIPTEN_KEEPALIVE void qp_take_steps(CWebRun* run, double count) {
+    run->Host().TakeSteps(static_cast<int64_t>(count));
+}
+EMSCRIPTEN_KEEPALIVE double qp_steps(CWebRun* run) { return static_cast<double>(run->Host().Steps()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_limit_reached(CWebRun* run) { return run->Host().LimitReached(); }
+EMSCRIPTEN_KEEPALIVE const uint8_t* qp_frame(CWebRun* run) { return run->Host().FrameRgba().data(); }
+EMSCRIPTEN_KEEPALIVE void qp_dispose(CWebRun* run) { delete run; }
+
+// The checker's lines for one file, as `quillpath --check` prints them;
+// returns their length (text in the result buffer) and sets *failed.
+EMSCRIPTEN_KEEPALIVE int32_t qp_check(const char* bytes, int32_t size, int32_t readable, int32_t encoding,
+                                      const char* name, int32_t nameSize, int32_t strict, int32_t* failed) {
+    std::vector<CDiagnostic> findings;
+    if (readable) {
+        std::string text = Bytes(bytes, size);
+        const ETextEncoding chosen = PrepareScriptBytes(text, ChoiceOf(encoding));
+        findings = CheckScriptText(std::move(text), chosen);
+    } else {
+        findings = {{0, ESeverity::Error, Cp932ToUtf8(kMsgSourceUnreadable)}};
+    }
+    const std::string shown = Bytes(name, nameSize);
+    std::string out;
+    for (const CDiagnostic& d : findings) {
+        out += shown;
+        if (d.line > 0) out += ':' + std::to_string(d.line);
+        out += ": " + SeverityWord(d.severity) + ": " + d.text + '\n';
+        if (d.severity == ESeverity::Error || strict) *failed = 1;
+    }
+    return SetResult(std::move(out));
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t qp_detect_encoding(const char* bytes, int32_t size) {
+    std::string text = Bytes(bytes, size);
+    return PrepareScriptBytes(text, EEncodingChoice::Auto) == ETextEncoding::Utf8 ? 2 : 1;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t qp_decode_text(const char* bytes, int32_t size, int32_t encoding) {
+    std::string text = Bytes(bytes, size);
+    const ETextEncoding chosen = PrepareScriptBytes(text, ChoiceOf(encoding));
+    return SetResult(ScriptTextToUtf8(text, chosen));
+}
+
+EMSCRIPTEN_KEEPALIVE void qp_set_joysticks(int32_t installed) { CWebJoysticks::SetInstalled(installed != 0); }
+
+}  // extern "C"

@@ -1,0 +1,142 @@
+// webrun.cpp: the JavaScript host's run, its virtual clock and its frame.
+#include "web/webrun.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include <emscripten.h>
+
+#include "script/source.h"
+
+namespace {
+
+// Thrown out of Wait once the run has taken all the steps it was allowed:
+// the script stops where it stands, as in a headless run.
+struct CRunOver {};
+
+// The same bits, not merely equal values (a NaN is never equal, -0.0 equals
+// 0.0): only then is the next step sure to come out the same. Compared as
+// bytes: this C++ library has no std::bit_cast.
+bool SamePose(const CTurtlePose& a, const CTurtlePose& b) {
+    const double left[3] = {a.x, a.y, a.heading};
+    const double right[3] = {b.x, b.y, b.heading};
+    return std::memcmp(left, right, sizeof left) == 0;
+}
+
+// The JavaScript side of the joystick source (web/core.mjs installs it).
+EM_JS(uint32_t, QpJoyNumDevs, (), { return Module.qpJoysticks.numDevs() >>> 0; });
+EM_JS(uint32_t, QpJoyGetPos, (uint32_t id, uint32_t* buttons), {
+    const pos = Module.qpJoysticks.getPos(id >>> 0);
+    HEAPU32[buttons >> 2] = pos.buttons >>> 0;
+    return pos.code >>> 0;
+});
+
+}  // namespace
+
+uint32_t CWebJoysticks::NumDevs() { return s_installed ? QpJoyNumDevs() : 0; }
+
+uint32_t CWebJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
+    if (!s_installed) return MMSYSERR_NODRIVER;
+    uint32_t buttons = 0;
+    const uint32_t code = QpJoyGetPos(id, &buttons);
+    info = CJoyInfo{};
+    info.buttons = buttons;
+    return code;
+}
+
+CWebHost::CWebHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
+    : m_turtle(turtle), m_stepLimit(stepLimit) {}
+
+void CWebHost::Wait(int32_t milliseconds) {
+    if (AdvanceClock(milliseconds)) throw CRunOver{};
+}
+
+bool CWebHost::AdvanceClock(int32_t milliseconds) {
+    const int64_t before = m_clockMs;
+    m_clockMs += std::max<int32_t>(milliseconds, 0);
+    const int64_t due = m_clockMs / 10 - before / 10;
+    if (due > 0) TakeSteps(due);
+    return LimitReached();
+}
+
+void CWebHost::TakeSteps(int64_t count) {
+    while (count > 0 && !LimitReached()) {
+        const CTurtlePose before = m_canvas.Pose();
+        m_canvas.Advance(m_turtle.Read());
+        ++m_steps;
+        --count;
+        if (count == 0 || !SamePose(before, m_canvas.Pose())) continue;
+        // Standing still: the rest of the steps change nothing but the count.
+        const int64_t still = m_stepLimit >= 0 ? std::min(count, m_stepLimit - m_steps) : count;
+        m_steps += still;
+        count -= still;
+    }
+}
+
+const std::vector<uint8_t>& CWebHost::FrameRgba() {
+    m_canvas.ComposeFrame();
+    const CPixelBuffer& frame = m_canvas.Frame();
+    const size_t count = static_cast<size_t>(frame.Width()) * static_cast<size_t>(frame.Height());
+    m_rgba.resize(count * 4);
+    const uint32_t* pixel = frame.Data();
+    for (size_t i = 0; i < count; ++i) {
+        m_rgba[i * 4] = static_cast<uint8_t>(pixel[i] >> 16);
+        m_rgba[i * 4 + 1] = static_cast<uint8_t>(pixel[i] >> 8);
+        m_rgba[i * 4 + 2] = static_cast<uint8_t>(pixel[i]);
+        m_rgba[i * 4 + 3] = 0xFF;
+    }
+    return m_rgba;
+}
+
+ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice) {
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) bytes.resize(nul);
+    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    return encoding;
+}
+
+CScriptError StoppedError(const std::exception_ptr& escaped) {
+    const char* reason = "unexpected error";
+    std::string text;
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const std::bad_alloc&) {
+        reason = "out of memory";
+    } catch (const std::exception& e) {
+        text = e.what();
+        reason = text.c_str();
+    } catch (...) {
+    }
+    return CScriptError{std::string("quillpath: the script stopped: ") + reason, 0};
+}
+
+CWebRun::CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks)
+    : m_host(m_run.Turtle(), ticks), m_bytes(std::move(bytes)), m_args(std::move(args)) {
+    m_encoding = PrepareScriptBytes(m_bytes, choice);
+    m_run.SetHost(m_host);
+}
+
+ESliceEnd CWebRun::Fail(CScriptError error) {
+    m_over = true;
+    m_error = std::move(error);
+    return ESliceEnd::Error;
+}
+
+ESliceEnd CWebRun::Slice(int64_t budget) {
+    (void)budget;
+    if (m_over) return ESliceEnd::Returned;
+    if (m_unread) return Fail(std::move(*m_unread));
+    m_over = true;
+    try {
+        m_run.Prepare(std::move(m_bytes), m_encoding);
+        m_run.RunMain(m_args);
+    } catch (const CRunOver&) {
+    } catch (CScriptError& error) {
+        return Fail(std::move(error));
+    } catch (...) {
+        return Fail(StoppedError(std::current_exception()));
+    }
+    return ESliceEnd::Returned;
+}
