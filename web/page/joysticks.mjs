@@ -3,10 +3,13 @@
 //
 // The page reads the pads (a Worker cannot) and sends a snapshot, the button
 // bits of each connected pad, to the Worker, whose core asks `joystickAnswers`.
-// With no pad connected the answers are those of a system without joystick
-// support, as the desktop gives them with no joystick driver: no slots, and
-// every query "no driver". With pads there are 16 slots, filled in the
-// browser's order of the pads, as the desktop fills them in its device order.
+// A browser with the Gamepad API answers as the desktop does with its
+// joystick layer: 16 slots, filled in the browser's order of the pads as the
+// desktop fills them in its device order, and "unplugged" for an empty one,
+// so a script with no pad hears what it hears on the desktop with none
+// plugged in. (A browser shows a pad to a page only once a button has been
+// pressed.) A browser without the API answers as a system without joystick
+// support: no slots, and every query "no driver".
 
 export const JOYERR_NOERROR = 0;
 export const MMSYSERR_NODRIVER = 6;
@@ -15,10 +18,10 @@ export const JOYERR_UNPLUGGED = 167;
 const kSlotCount = 16;
 const kButtonBits = 32;
 
-// The button bits of every connected pad, in slot order; null when none.
+// The button bits of every connected pad, in slot order, from what
+// navigator.getGamepads() gave.
 export function snapshotPads(gamepads) {
   const pads = Array.from(gamepads || []).filter((pad) => pad && pad.connected);
-  if (pads.length === 0) return null;
   pads.sort((a, b) => a.index - b.index);
   return pads.slice(0, kSlotCount).map((pad) => {
     let bits = 0;
@@ -29,7 +32,8 @@ export function snapshotPads(gamepads) {
   });
 }
 
-// The core's joystick source over `readPads()`, the latest snapshot.
+// The core's joystick source over `readPads()`, the latest snapshot; null
+// when the browser has no Gamepad API.
 export function joystickAnswers(readPads) {
   return {
     numDevs: () => (readPads() ? kSlotCount : 0),

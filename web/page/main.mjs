@@ -128,8 +128,8 @@ function startRun() {
   ui.error.textContent = '';
   editor.setRunError(null);
   const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  startPadPolling(); // the pads reach the Worker before the run
   runner.start({ ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted() });
-  startPadPolling();
   setStatus(t('running'));
   ui.status.dataset.state = 'running';
   updateButtons();

@@ -38,7 +38,6 @@ function nativeRun(script, words) {
 }
 
 const site = await startSite();
-if (!site.realCore) throw new Error('build the page with its core first: tools/web');
 
 // The first load: every response of a fresh page, gzip-compressed.
 const loaded = [];

@@ -2,7 +2,7 @@
 // free port, headless Chromium driven by puppeteer-core, the native program
 // for the reference pictures, and a few page actions.
 import { spawnSync } from 'node:child_process';
-import { cpSync, existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,22 +14,11 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const native = path.join(root, 'build/release/quillpath');
 const builtSite = path.join(root, 'build/web');
 
-// The folder to serve: the built page with the real core when it is there,
-// else the page built afresh beside the stand-in core.
-function siteFolder() {
-  if (existsSync(path.join(builtSite, 'core.mjs')) && existsSync(path.join(builtSite, 'page.js'))) {
-    return { folder: builtSite, realCore: true };
-  }
-  const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-page-'));
-  const built = spawnSync(process.execPath, [path.join(root, 'web/page/build.mjs'), '--out', folder], { encoding: 'utf8' });
-  if (built.status !== 0) throw new Error(`page build failed: ${built.stderr}`);
-  cpSync(path.join(root, 'web/tests/stand-in-core.mjs'), path.join(folder, 'core.mjs'));
-  return { folder, realCore: false };
-}
-
 export async function startSite() {
-  const { folder, realCore } = siteFolder();
-  const server = await serve(folder, 0);
+  for (const file of ['core.mjs', 'page.js', native]) {
+    if (!existsSync(path.resolve(builtSite, file))) throw new Error(`${file} is missing: build with tools/web and tools/run`);
+  }
+  const server = await serve(builtSite, 0);
   const browser = await puppeteer.launch({
     executablePath: process.env.QP_CHROMIUM || '/usr/bin/chromium',
     headless: true,
@@ -37,7 +26,6 @@ export async function startSite() {
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
-    realCore,
     url,
     browser,
     async close() {

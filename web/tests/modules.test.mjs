@@ -23,10 +23,13 @@ test('a share fragment is raw deflate in base64url and reads back', async () => 
   for (const broken of ['#code=@@', '#code=AAAA', '#other=1', '']) assert.equal(await scriptFromFragment(broken), null, broken);
 });
 
-test('joysticks: no pad answers as no driver; pads fill the slots in order', () => {
-  const none = joystickAnswers(() => snapshotPads([null, { connected: false, index: 1, buttons: [] }]));
-  assert.equal(none.numDevs(), 0);
-  assert.deepEqual([0, 99].map((id) => none.getPos(id).code), [6, 6]);
+test('joysticks: slots as on the desktop, no driver without the Gamepad API', () => {
+  const noApi = joystickAnswers(() => null);
+  assert.equal(noApi.numDevs(), 0);
+  assert.deepEqual([0, 99].map((id) => noApi.getPos(id).code), [6, 6]);
+  const noPad = joystickAnswers(() => snapshotPads([null, { connected: false, index: 1, buttons: [] }]));
+  assert.equal(noPad.numDevs(), 16);
+  assert.deepEqual([0, 15, 16].map((id) => noPad.getPos(id).code), [167, 167, 11]);
 
   const pressed = (bits) => bits.map((on) => ({ pressed: on }));
   const pads = [

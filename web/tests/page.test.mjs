@@ -15,11 +15,6 @@ let site;
 before(async () => { site = await startSite(); });
 after(async () => { await site?.close(); });
 
-function needsRealCore(t) {
-  if (!site.realCore) t.skip('needs the real core in build/web/');
-  return site.realCore;
-}
-
 function scriptFile(name, text) {
   const file = path.join(mkdtempSync(path.join(os.tmpdir(), 'quillpath-script-')), name);
   writeFileSync(file, text);
@@ -30,8 +25,7 @@ describe('examples at max speed draw the native headless picture', () => {
   const cases = readdirSync(path.join(root, 'examples')).filter((n) => n.endsWith('.txt')).sort()
     .map((name) => ({ name, words: name === 'tree.txt' ? ['7'] : [] }));
   for (const { name, words } of cases) {
-    test(`${name} ${words.join(' ')}`, async (t) => {
-      if (!needsRealCore(t)) return;
+    test(`${name} ${words.join(' ')}`, async () => {
       const page = await openPage(site);
       await page.select('[data-testid=examples]', name);
       await page.waitForFunction(() => document.querySelector('[data-testid=editor]').shadowRoot.textContent.includes('@main'));
@@ -48,8 +42,7 @@ describe('examples at max speed draw the native headless picture', () => {
   }
 });
 
-test('an error marks its line and shows the exact report; the drawing stays', async (t) => {
-  if (!needsRealCore(t)) return;
+test('an error marks its line and shows the exact report; the drawing stays', async () => {
   const text = '@main() {\n    penDown();\n    setStepSize(64);\n    wait(200);\n    x = 1 / 0;\n    print(x);\n}\n';
   const script = scriptFile('divide.txt', text);
   const page = await openPage(site);
@@ -76,12 +69,10 @@ test('the check runs while typing, with the texts of --check, and runs nothing',
   await page.keyboard.type(text);
   await page.waitForFunction(() => document.querySelector('[data-testid=check]').children.length > 0);
   const listed = await page.$$eval('[data-testid=check] li', (items) => items.map((item) => item.textContent));
-  if (site.realCore) {
-    const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-check-'));
-    writeFileSync(path.join(folder, 'typed.txt'), (await editorLines(page)).join('\n'));
-    const checked = spawnSync(native, ['--check', 'typed.txt'], { cwd: folder, encoding: 'utf8' });
-    assert.deepEqual(listed, checked.stdout.split('\n').filter(Boolean));
-  }
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-check-'));
+  writeFileSync(path.join(folder, 'typed.txt'), (await editorLines(page)).join('\n'));
+  const checked = spawnSync(native, ['--check', 'typed.txt'], { cwd: folder, encoding: 'utf8' });
+  assert.deepEqual(listed, checked.stdout.split('\n').filter(Boolean));
   assert.ok(listed.some((line) => line.startsWith('typed.txt:2: error: ')), listed.join('\n'));
   await page.waitForSelector(`${kEditor} .cm-lint-marker-error`);
   assert.equal(await page.$eval('[data-testid=status]', (s) => s.dataset.state ?? null), null, 'nothing ran');
@@ -148,8 +139,7 @@ test('a share link carries the script and opening it runs nothing', async () => 
   await checkedClose(second, assert);
 });
 
-test('a CP932 file opens and runs as on the desktop', async (t) => {
-  if (!needsRealCore(t)) return;
+test('a CP932 file opens and runs as on the desktop', async () => {
   // "// ソース\n@main() {\n    message(テスト);\n    x = 1 / 0;\n}\n" in the code page; the
   // 0x5C trail byte of ソ must not count as a backslash.
   const bytes = Buffer.concat([
