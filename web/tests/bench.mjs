@@ -2,7 +2,8 @@
 // max speed against the native headless run, the tree example at depth 7 at
 // max speed, and what the first load transfers, gzip-compressed.
 //
-//   node web/tests/bench.mjs [ROUNDS]     (after tools/web; default 5 rounds, medians)
+//   node web/tests/bench.mjs [ROUNDS]     (after tools/web; default 5 rounds; medians, the ratio
+// the median of the rounds' ratios)
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
@@ -61,12 +62,13 @@ for (const [name, file, words] of [['fib(27)', fib, ['27']], ['tree, depth 7', t
     inPage.push(await pageRun(page, words.join(' ')));
     alone.push(nativeRun(file, words));
   }
-  result[name] = { page: median(inPage), native: median(alone) };
+  // The machine's speed drifts: each round's ratio is taken within a second.
+  result[name] = { page: median(inPage), native: median(alone), ratio: median(inPage.map((ms, i) => ms / alone[i])) };
 }
 await site.close();
 
-for (const [name, { page: inPage, native: alone }] of Object.entries(result)) {
-  console.log(`${name}: page ${inPage.toFixed(0)} ms, native headless ${alone.toFixed(0)} ms, ratio ${(inPage / alone).toFixed(2)}`);
+for (const [name, { page: inPage, native: alone, ratio }] of Object.entries(result)) {
+  console.log(`${name}: page ${inPage.toFixed(0)} ms, native headless ${alone.toFixed(0)} ms, ratio ${ratio.toFixed(2)}`);
 }
 console.log(`first load: ${files.length} files, ${(raw / 1024).toFixed(0)} KiB, gzip -9 ${(packed / 1024).toFixed(0)} KiB`);
 for (const file of files) console.log(`  ${path.relative(path.join(root, 'build/web'), file)}`);
