@@ -15,6 +15,10 @@
 #
 #   bench/peers.sh [path/to/quillpath]
 #
+# When the WebAssembly build is there (tools/web), its Node.js program
+# (node build/web/quillpath.mjs --headless) gets a column too, with its time
+# divided by the native program's.
+#
 # CPython runs twice: as `python3 FILE` starts it, with the site module,
 # and with -S, without it. What site costs depends on the installation (on
 # the machine CI runs on, a .pth file in site-packages imports a certificate
@@ -48,6 +52,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 [[ -x $bin ]] || { echo "no program at $bin (build it first)" >&2; exit 2; }
+web=${QP_BENCH_WEB:-$root/build/web/quillpath.mjs}
+[[ -f $web ]] || web=""
 
 workloads=("loop 3000000" "fib 27" "calls 1000000" "loop-idiomatic 3000000" "calls-idiomatic 1000000")
 
@@ -67,11 +73,12 @@ for entry in "${workloads[@]}"; do
               "$(printf '%q ' "$python" "$peers/$name.py" "$n")"
               "$(printf '%q ' "$python" -S "$peers/$name.py" "$n")"
               "$(printf '%q ' "$lua" "$peers/$name.lua" "$n")")
+    [[ -n $web ]] && commands+=("$(printf '%q ' node "$web" --headless "$peers/${name%-idiomatic}.txt" "$n")")
     outputs=()
     for command in "${commands[@]}"; do outputs+=("$(eval "$command")"); done
     for other in "${outputs[@]:1}"; do
         if ! same_number "${outputs[0]}" "$other"; then
-            echo "$name: the outputs differ: $(printf "'%s' " "${outputs[@]}")(Quillpath, CPython, CPython -S, Lua)" >&2
+            echo "$name: the outputs differ: $(printf "'%s' " "${outputs[@]}")(Quillpath, CPython, CPython -S, Lua${web:+, WebAssembly})" >&2
             mismatch=1
             break
         fi
@@ -88,8 +95,10 @@ def seconds(command):
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
-print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | ÷ CPython | ÷ CPython -S | ÷ Lua |")
-print("|---|---|---|---|---|---|---|---|---|")
+web = len(open(f"{work}/{workloads[0].split()[0]}.commands").read().splitlines()) > 4
+print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | ÷ CPython | ÷ CPython -S | ÷ Lua |"
+      + (" WebAssembly | ÷ native |" if web else ""))
+print("|---|---|---|---|---|---|---|---|---|" + ("---|---|" if web else ""))
 for entry in workloads:
     name, n = entry.split()
     commands = [shlex.split(line) for line in open(f"{work}/{name}.commands").read().splitlines()]
@@ -97,13 +106,16 @@ for entry in workloads:
     for _ in range(runs):
         for i, command in enumerate(commands):
             times[i].append(seconds(command))
-    qp, py, bare, lua = (statistics.median(t) for t in times)
+    qp, py, bare, lua = (statistics.median(t) for t in times[:4])
     # Each ratio is the median of the rounds' own ratios: the programs of a
     # round ran within a second of each other, so a slow spell of the
     # machine that lasts longer than that cancels out of the ratio.
-    def ratio(peer):
-        return statistics.median(q / p for q, p in zip(times[0], times[peer]))
-    print(f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s "
-          f"| {ratio(1):.2f} | {ratio(2):.2f} | {ratio(3):.1f} |")
+    def ratio(peer, over=0):
+        return statistics.median(q / p for q, p in zip(times[over], times[peer]))
+    row = (f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s "
+           f"| {ratio(1):.2f} | {ratio(2):.2f} | {ratio(3):.1f} |")
+    if web:
+        row += f" {statistics.median(times[4]):.3f} s | {ratio(0, over=4):.2f} |"
+    print(row)
 PY
 exit $mismatch

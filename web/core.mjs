@@ -20,6 +20,8 @@
 //     bytes null: the file could not be read.
 //   core.detectEncoding(bytes) -> 'utf-8'|'cp932'; core.decodeText(bytes, encoding)
 //   core.setJoysticks({numDevs(), getPos(id) -> {code, buttons}}) or null
+//   core.parseCommandLine(words) -> the native command line's options, as
+//     quillpath.mjs uses them
 import createQuillpathModule from './quillpath_core.mjs';
 
 export const FRAME_WIDTH = 692;
@@ -115,6 +117,13 @@ class Core {
   decodeText(bytes, encoding = 'auto') {
     const code = encodingCode(encoding);
     return this.result(this.withBytes(bytes, (at, size) => this.m._qp_decode_text(at, size, code)));
+  }
+
+  parseCommandLine(words) {
+    const bytes = utf8Encoder.encode(words.map((word) => word + '\0').join(''));
+    const size = this.withBytes(bytes, (at, length) => this.m._qp_parse_command_line(at, length, words.length));
+    const start = this.m._qp_parsed_data();
+    return JSON.parse(utf8Decoder.decode(this.m.HEAPU8.subarray(start, start + size)));
   }
 
   setJoysticks(source) {

@@ -1,0 +1,140 @@
+#!/usr/bin/env node
+// quillpath.mjs: the native program's command line under Node.js, for
+// everything that needs no window: --headless runs (with --ticks, --png and
+// --encoding), --check, --help and --version, with the same output, reports,
+// exit codes and pictures. The run goes through slices and never blocks on
+// a wait: the virtual clock takes each wait at once.
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import { loadCore, FRAME_WIDTH, FRAME_HEIGHT } from './core.mjs';
+import { loadSourceFile, pngTargetRefusal, pngFailureText, replaceFile, systemReason } from './files.mjs';
+
+const EXIT_USAGE = 2;
+const EXIT_SCRIPT_ERROR = 1;
+// Statements per slice: long enough that slicing costs nothing measurable.
+const SLICE_BUDGET = 1 << 20;
+
+let lostOutput = null;
+
+// Standard output written at once, as the script produces it; a loss is told
+// once, at the end, and turns a clean exit into 1.
+function writeOut(fd, text) {
+  if (!text) return;
+  const bytes = Buffer.from(text, 'utf8');
+  let done = 0;
+  while (done < bytes.length) {
+    try {
+      done += fs.writeSync(fd, bytes, done);
+    } catch (error) {
+      if (error.code === 'EAGAIN') continue;
+      if (fd === 1) lostOutput ??= error;
+      return;
+    }
+  }
+}
+
+function refuseWindow() {
+  writeOut(2, 'quillpath: this program has no window: use --headless or --check (try --help)\n');
+  return EXIT_USAGE;
+}
+
+function runCheck(core, options) {
+  const files = options.checkPaths.map((file, i) => ({ name: options.shownPaths[i], bytes: loadSourceFile(file) }));
+  const { stdout, exitCode } = core.check(files, { strict: options.strict, encoding: options.encoding });
+  writeOut(1, stdout);
+  return exitCode;
+}
+
+// pngjs writes the picture; it is loaded only when one is asked for.
+function encodePng(rgba) {
+  const { PNG } = createRequire(import.meta.url)('pngjs');
+  const png = new PNG({ width: FRAME_WIDTH, height: FRAME_HEIGHT });
+  png.data = Buffer.from(rgba.buffer, rgba.byteOffset, rgba.byteLength);
+  return PNG.sync.write(png, { colorType: 2, inputColorType: 6, inputHasAlpha: true });
+}
+
+function savePng(options, run) {
+  const why = replaceFile(options.png, encodePng(run.frame()), options.source);
+  if (why === null) return true;
+  writeOut(2, pngFailureText(options.png, why) + '\n');
+  return false;
+}
+
+// The whole run on the virtual clock: a wait advances it at once.
+function runSlices(run) {
+  for (;;) {
+    const end = run.slice(SLICE_BUDGET);
+    writeOut(1, run.takeOutput());
+    if (end.kind === 'wait') {
+      if (run.advanceClock(end.ms)) return end;  // the last allowed step came while waiting
+    } else if (end.kind !== 'budget') {
+      return end;
+    }
+  }
+}
+
+function runHeadless(core, options) {
+  const bytes = loadSourceFile(options.source);
+  const ticks = options.ticks >= 0 ? options.ticks : null;
+  const run = core.prepare({ bytes, encoding: options.encoding, args: options.args, ticks });
+  try {
+    const end = runSlices(run);
+    if (end.kind === 'error') {
+      writeOut(2, end.report + '\n');
+      if (options.png) savePng(options, run);
+      return EXIT_SCRIPT_ERROR;
+    }
+    if (ticks !== null) run.takeSteps(ticks - run.steps());
+    if (options.png && !savePng(options, run)) return 1;
+    return 0;
+  } finally {
+    run.dispose();
+  }
+}
+
+function runCommand(core, options) {
+  switch (options.action) {
+    case 'help':
+    case 'version':
+      writeOut(1, options.text);
+      return 0;
+    case 'error':
+      writeOut(2, options.text + '\n');
+      return EXIT_USAGE;
+    default:
+      break;
+  }
+  if (options.check) return runCheck(core, options);
+  if (!options.headless) return refuseWindow();
+  // A picture that could never be saved is refused before the run.
+  if (options.png) {
+    const why = pngTargetRefusal(options.png, options.source);
+    if (why !== null) {
+      writeOut(2, pngFailureText(options.png, why) + '\n');
+      return 1;
+    }
+  }
+  return runHeadless(core, options);
+}
+
+async function main() {
+  let code;
+  try {
+    const core = await loadCore();
+    code = runCommand(core, core.parseCommandLine(process.argv.slice(2)));
+  } catch (error) {
+    // The module's memory is exhausted (or the module failed): reported as
+    // the native program reports a run that stopped, never as a stack trace.
+    const reason = error instanceof RangeError || /memory/i.test(String(error?.message)) ? 'out of memory'
+      : 'unexpected error';
+    writeOut(2, `quillpath: the script stopped: ${reason}\n`);
+    code = 1;
+  }
+  if (lostOutput) {
+    writeOut(2, `quillpath: cannot write to standard output: ${systemReason(lostOutput)}\n`);
+    if (code === 0) code = 1;
+  }
+  process.exitCode = code;
+}
+
+await main();
