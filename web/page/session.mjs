@@ -87,7 +87,8 @@ export class RunSession {
     if (this.pendingMs > 0) return this.advancePaced(now);
     const started = this.timers.now();
     const result = this.run.slice(this.budget);
-    this.tuneBudget(this.timers.now() - started);
+    // Only a slice that used its whole budget says how long a budget takes.
+    if (result.kind === 'budget') this.tuneBudget(this.timers.now() - started);
     switch (result.kind) {
       case 'wait': this.startWait(result.ms, now); break;
       case 'returned': this.mainReturned(); break;
