@@ -165,3 +165,15 @@ describe('labels follow the browser language; the program\'s texts do not', () =
     });
   }
 });
+
+test('the last script comes back when the page is opened again', async () => {
+  const text = '// 前回\n@main() {\n    message(again);\n}\n';
+  const page = await openPage(site);
+  await openFile(page, 'kept.txt', text);
+  await page.waitForFunction((want) => localStorage.getItem('quillpath.script') === want, {}, text);
+  await page.reload();
+  await page.waitForSelector('[data-testid=run]:not([disabled])');
+  await page.waitForFunction(() => document.querySelector('[data-testid=editor]').shadowRoot.textContent.includes('again'));
+  assert.equal((await editorLines(page)).join('\n'), text);
+  await checkedClose(page, assert);
+});
