@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "exec/builtin_table.h"
 #include "exec/run.h"
 #include "exec/statements.h"
 #include "expr/operand.h"
@@ -88,7 +89,7 @@ int32_t WaitMilliseconds(double value) {
 
 void RunWait(CScriptRun& run, const CArgs& args) {
     if (args.empty()) return;
-    run.Host().Wait(WaitMilliseconds(args.Value(run, 0).value));
+    run.AskToWait(WaitMilliseconds(args.Value(run, 0).value));
 }
 
 void RunPenUp(CScriptRun& run, const CArgs&) { run.Globals().SetIntId(kIdPenDown, 0); }
@@ -107,5 +108,5 @@ void RunAddAngle(CScriptRun& run, const CArgs& args) {
 
 // Halves L, R and C (truncating) and stores them as global integers.
 void RunPlim(CScriptRun& run, const CArgs&) {
-    for (const char* name : {"L", "R", "C"}) run.Globals().SetInt(name, IntValueOf(run, name) / 2);
+    for (std::string_view name : kPlimNames) run.Globals().SetInt(name, IntValueOf(run, name) / 2);
 }

@@ -1,9 +1,9 @@
 // control.cpp: if, else, for, while, break and the end-of-loop check.
 //
-// if and else either fall into the next block or jump over it; for and while
-// push an open loop and fall into their block; before every statement the
-// executor asks whether the position has passed the innermost loop's "}",
-// and if so re-tests and jumps back or leaves. Where a skipped branch goes on
+// if and else (statements.h) either fall into the next block or jump over
+// it; for and while push an open loop and fall into their block; once the
+// position passes the innermost loop's "}", the executor ends the pass,
+// which re-tests and jumps back or leaves. Where a skipped branch goes on
 // and a loop's block, assignments and condition are worked out on the
 // statement's first run and kept in its record.
 #include "exec/run.h"
@@ -42,7 +42,7 @@ void PlanLoop(CScriptRun& run, const CArgs& args, EBuiltin builtin, CLoopPlan& p
     entry.conditionExpr = run.KeepExpression(entry.condition);
 }
 
-inline double ConditionOf(CScriptRun& run, const CLoopEntry& loop) {
+inline double LoopConditionOf(CScriptRun& run, const CLoopEntry& loop) {
     return run.Evaluate(loop.conditionExpr, loop.condition).value;
 }
 
@@ -52,7 +52,7 @@ void RunLoop(CScriptRun& run, const CLoopPlan& plan) {
     if (!plan.earlyFault.empty()) run.Fail(plan.earlyFault);
     if (plan.initName >= 0) run.AssignReal(plan.initName, run.Evaluate(plan.initExpr, plan.init).value);
     if (!plan.lateFault.empty()) run.Fail(plan.lateFault);
-    if (TruncatedTrue(ConditionOf(run, plan.entry))) run.Top().PushLoop(plan.entry);
+    if (TruncatedTrue(LoopConditionOf(run, plan.entry))) run.Top().PushLoop(plan.entry);
     else run.Top().m_pos = plan.entry.close + 1;
 }
 
@@ -62,16 +62,6 @@ void LeaveLoop(CFrame& frame) {
 }
 
 }  // namespace
-
-void RunIf(CScriptRun& run, const CArgs& args) {
-    if (args.empty()) run.Fail(kMsgIfSyntax);
-    TakeIf(run, args.Record(), args.Value(run, 0).value);
-}
-
-void RunElse(CScriptRun& run, const CArgs& args) {
-    const bool hasCondition = !args.empty();
-    TakeElse(run, args.Record(), hasCondition, hasCondition ? args.Value(run, 0).value : 0.0);
-}
 
 void RunFor(CScriptRun& run, const CArgs& args) {
     bool fresh = false;
@@ -93,12 +83,10 @@ void RunBreak(CScriptRun& run, const CArgs&) {
     LeaveLoop(frame);
 }
 
-void CheckLoopEnd(CScriptRun& run) {
+void EndLoopPass(CScriptRun& run) {
     CFrame& frame = run.Top();
     const CLoopEntry& top = frame.m_loops.back();
-    if (frame.m_pos <= top.close) return;
-    run.SpendStatement();
-    if (!TruncatedTrue(ConditionOf(run, top))) {
+    if (!TruncatedTrue(LoopConditionOf(run, top))) {
         LeaveLoop(frame);
         return;
     }
@@ -109,6 +97,6 @@ void CheckLoopEnd(CScriptRun& run) {
     // The condition is tested before the step: a condition that became false
     // inside the block ends the loop without running the step.
     run.AssignReal(top.stepName, run.Evaluate(top.stepExpr, top.step).value);
-    if (ExactTrue(ConditionOf(run, top))) frame.m_pos = top.open;
+    if (ExactTrue(LoopConditionOf(run, top))) frame.m_pos = top.open;
     else LeaveLoop(frame);
 }

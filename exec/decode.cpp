@@ -10,11 +10,6 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 
-constexpr std::array<std::string_view, kBuiltinCount> kKeywords = {
-    "print", "message", "if", "else", "for", "while", "break", "wait", "penUp", "penDown",
-    "setStepSize", "addAngle", "joyGetNumDevs", "joyGetKeyCode", "plim",
-};
-
 bool Fault(CDecodeFault& fault, std::string_view message, int32_t offset) {
     fault = {message, offset};
     return false;
@@ -62,14 +57,6 @@ bool DecodeKeywordStatement(const CTextView& text, CStatementShape& shape, CDeco
 }
 
 }  // namespace
-
-std::optional<EBuiltin> BuiltinOfKeyword(std::string_view keyword) {
-    for (size_t i = 0; i < kKeywords.size(); ++i)
-        if (kKeywords[i] == keyword) return static_cast<EBuiltin>(i);
-    return std::nullopt;
-}
-
-std::string_view KeywordOf(EBuiltin builtin) { return kKeywords[static_cast<size_t>(builtin)]; }
 
 bool DecodeStatement(const CTextView& text, int32_t pos, CStatementShape& shape, CDecodeFault& fault) {
     const size_t at = FindEqualsOrParen(text.m_bytes, static_cast<size_t>(pos));

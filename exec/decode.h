@@ -31,7 +31,8 @@ enum class EBuiltin : uint8_t {
 inline constexpr int32_t kBuiltinCount = 15;
 
 // The built-in that `keyword` names, if any; built-ins are tried before a
-// script function of the same name.
+// script function of the same name (both through the built-in table,
+// builtin_table.cpp).
 std::optional<EBuiltin> BuiltinOfKeyword(std::string_view keyword);
 std::string_view KeywordOf(EBuiltin builtin);
 

@@ -12,6 +12,17 @@ void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
     DeclareGlobals(*this);
 }
 
+// The whole run in slices as long as it allows: each ends at a wait, which
+// the host carries out (its exceptions pass through), or at main's end.
+void CScriptRun::RunMain(std::string_view mainArgs) {
+    StartMain(mainArgs);
+    for (;;) {
+        const CPause pause = RunUntilPause(kNoSliceLimit);
+        if (pause.reason == EPause::MainReturned) return;
+        if (pause.reason == EPause::Waited) Host().Wait(pause.waitMilliseconds);
+    }
+}
+
 std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_view mainArgs,
                                                 ETextEncoding encoding) {
     try {

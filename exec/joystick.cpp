@@ -4,6 +4,7 @@
 // joyGetKeyCode(name, id) puts the result code of reading joystick `id` into
 // retValue and the button bits into the variable `name`. The platform calls
 // behind them come from the run's host.
+#include "exec/builtin_table.h"
 #include "exec/run.h"
 #include "exec/statements.h"
 #include "expr/tokens.h"
@@ -31,12 +32,10 @@ void RunJoyGetKeyCode(CScriptRun& run, const CArgs& args) {
     run.Globals().SetInt(kRetValue, static_cast<int32_t>(code));
 
     // Written after retValue, so a receiving variable named retValue ends up
-    // with the buttons. A name that starts with an operator character, such as
-    // -b or (b), receives nothing, and neither does an empty one. A failed read
-    // need not have filled the record, so the variable gets 0 rather than
-    // whatever the record held: "no buttons" is what a script expects of a
-    // controller that is not there.
+    // with the buttons. A failed read need not have filled the record, so the
+    // variable gets 0 rather than whatever the record held: "no buttons" is
+    // what a script expects of a controller that is not there.
     const std::string_view name = args[0];
-    if (!IsOperandToken(name)) return;
+    if (!ReceivesButtons(name)) return;
     run.AssignInt(name, code == JOYERR_NOERROR ? static_cast<int32_t>(info.buttons) : 0);
 }

@@ -33,15 +33,10 @@ CStatementRecord& CScriptRun::DecodeAt(int32_t pos) {
     return RecordOfEntry(entry);
 }
 
-CStatementRecord* CScriptRun::ResolveLink(CLink& link, int32_t from, int32_t limit) {
-    if (link.at < 0) {
-        const bool filler = from < Text().Size() && IsStatementFiller(Text().View()[static_cast<size_t>(from)]);
-        link.at = filler ? FillerEnd(from) : from;
-        if (link.at >= limit) return nullptr;
-    }
-    const int32_t entry = m_recordAt[static_cast<size_t>(link.at)];
-    if (entry >= kFirstRecord) link.record = &RecordOfEntry(entry);
-    return link.record;
+int32_t CScriptRun::ResolveLink(CLink& link, int32_t from) {
+    const bool filler = from < Text().Size() && IsStatementFiller(Text().View()[static_cast<size_t>(from)]);
+    link.at = filler ? FillerEnd(from) : from;
+    return link.at;
 }
 
 void CScriptRun::PrepareCache() {
@@ -64,6 +59,7 @@ void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {
         case EStatementKind::Assignment:
             record.target = Names().Intern(shape.target);
             record.expr = KeepExpression(shape.expression);
+            if (record.expr && record.expr->shape == kShapeName) record.copyOf = record.expr->left.name;
             break;
         case EStatementKind::Builtin:
             SplitByComma(shape.argText, m_split);
@@ -72,9 +68,13 @@ void CScriptRun::Decode(int32_t pos, CStatementRecord& record) {
             m_argPieces.insert(m_argPieces.end(), m_split.begin(), m_split.end());
             m_argExprs.resize(m_argPieces.size(), nullptr);
             record.op = ERecordOp::Handler;
-            if (m_cacheOn && (shape.builtin == EBuiltin::If || shape.builtin == EBuiltin::Else)) {
+            if (shape.builtin == EBuiltin::If || shape.builtin == EBuiltin::Else) {
                 record.op = shape.builtin == EBuiltin::If ? ERecordOp::If : ERecordOp::Else;
-                if (!m_split.empty()) record.condition = Compile(m_split.front());
+                record.hasCondition = !m_split.empty();
+                if (record.hasCondition) {
+                    record.conditionText = m_split.front();
+                    record.condition = KeepExpression(record.conditionText);
+                }
             }
             break;
         case EStatementKind::Call:

@@ -51,16 +51,19 @@ struct CLink {
 };
 
 // What the executor does with a record. if and else, the commonest
-// built-ins, have their condition compiled into the record when the run
-// keeps records, and run without a handler.
+// built-ins, have their condition in the record (compiled when the run
+// keeps records), and run in line, without a handler.
 enum class ERecordOp : uint8_t { Assign, Call, If, Else, Handler };
 
 struct CStatementRecord {
     CStatementShape shape;
     ERecordOp op = ERecordOp::Assign;
-    const CCompiledExpr* condition = nullptr;  // if and else: the first argument compiled; null when there is none
+    bool hasCondition = false;                 // if and else: the first argument, when there is one,
+    std::string_view conditionText;            // as text
+    const CCompiledExpr* condition = nullptr;  // and compiled, when the run keeps records
     int32_t target = -1;  // assignment: the name and the compiled expression
     const CCompiledExpr* expr = nullptr;
+    int32_t copyOf = -1;    // assignment of a bare name, compiled: the name copied
     int32_t argsFirst = 0;  // built-in: its argument pieces in the run's lists
     int32_t argsCount = 0;
     const CCallTarget* callee = nullptr;  // call: null when no function has the name

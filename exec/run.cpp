@@ -1,20 +1,33 @@
-// run.cpp: the executor: statements, calls and the frame stack.
+// run.cpp: the executor: the stepping loop, calls and returns, and runs
+// that pause.
 //
 // There is no parse tree. Each time the position reaches a statement, its
 // record tells what it is: an assignment, a built-in or a call of a script
-// function. A call pushes a frame and the loop simply goes on
-// in it; the end of a body pops the frame and the caller goes on where it
-// stood, so script recursion never recurses in C++.
+// function. A call pushes a frame and the loop simply goes on in it; the end
+// of a body pops the frame and the caller goes on where it stood, so script
+// recursion never recurses in C++, and a run can stop between any two
+// statements and go on later from its frames alone.
+//
+// One loop runs every statement, with the cache on or off. Each turn finds
+// the statement at the frame's position (StatementAt), on the way handling
+// the position reaching the frame's limit (ReachLimit: a loop's pass ends or
+// the body returns). Where a record's link knows the statement after it,
+// the position moves there without looking at the text; the links are
+// remembered results, so with the cache off there are none, and the filler
+// is stepped over byte by byte.
 #include "exec/run.h"
 
 #include <algorithm>
 
+#include "exec/builtin_table.h"
 #include "exec/decode.h"
 #include "exec/statements.h"
 #include "script/messages.h"
 #include "script/scan.h"
 
 namespace {
+
+// ---- call and return --------------------------------------------------------
 
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in.
@@ -27,193 +40,160 @@ namespace {
     }
 }
 
-// The depth check comes before the search for the function, which is
-// reported at the position just past the call's ")".
-[[gnu::always_inline]] inline void CallScriptFunction(CScriptRun& run, CStatementRecord& record) {
+// A call statement, the position already past its ")": the callee's frame
+// is pushed and the run goes on at the start of its body, by the record's
+// link there. The depth check comes before the search for the function,
+// which is reported at the position just past the call's ")".
+[[gnu::always_inline]] inline CLink* Call(CScriptRun& run, CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
     if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
     EnterFunction(run, *record.callee, run.BindingsOf(record), record.bindCount);
     run.NoteCaller(record);
+    return &record.entry;
 }
 
-// Steps over the filler at the frame's position, which holds some. The
-// executor tests the loop's end and the frame's end at every byte it passes,
-// so the step stops where one of those tests could first come out
-// differently: just past the innermost loop's "}", at the frame's end, at the
-// text's end. Where the run remembers how far the filler goes, it is crossed
-// in one step. Returns true when the step ended on a statement, before the
-// limit, where those tests are sure to pass.
-bool SkipFiller(CScriptRun& run, CFrame& frame, std::string_view text) {
+// The top frame's body has ended: the frame is popped, and its caller goes
+// on past the call statement, by that statement's link.
+CLink* Return(CScriptRun& run) {
+    CStatementRecord& caller = run.CallerOfTop();
+    run.PopFrame();
+    return &caller.fallThrough;
+}
+
+// ---- finding the next statement ---------------------------------------------
+
+// Moves the frame's position over the filler there; true when a statement
+// stands at the new position, below the frame's limit. Otherwise the
+// position stops at the limit (or stays past it, where a statement crossed
+// it). `link`, when there is one, is the way from the position the run has
+// just gone on at, and knows where the filler ends.
+bool ReachStatement(CScriptRun& run, CFrame& frame, CLink* link) {
     const int32_t limit = frame.m_limit;
-    int32_t p = frame.m_pos + 1;
-    if (run.DecodeCacheOn()) p = std::max(p, std::min(run.FillerEnd(frame.m_pos), limit));
-    else
-        while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
-    frame.m_pos = p;
-    return p < limit;
-}
-
-// A built-in statement, the position already past its ")": if and else in
-// line, the others through their handlers.
-[[gnu::always_inline]] inline void RunBuiltin(CScriptRun& run, CStatementRecord& record) {
-    switch (record.op) {
-        case ERecordOp::If: RunIfRecord(run, record); return;
-        case ERecordOp::Else: RunElseRecord(run, record); return;
-        default: HandlerOf(record.shape.builtin)(run, run.ArgsOf(record)); return;
+    int32_t p = frame.m_pos;
+    if (link) {
+        p = run.LinkEnd(*link, p);
+    } else {
+        if (p >= limit) return false;
+        const std::string_view text = run.Text();
+        if (!IsStatementFiller(text[static_cast<size_t>(p)])) return true;
+        if (run.DecodeCacheOn()) p = run.FillerEnd(p);
+        else
+            while (p < limit && IsStatementFiller(text[static_cast<size_t>(p)])) ++p;
     }
-}
-
-// Runs a statement, its record in hand, at the top frame's position. An
-// assignment's position still points at the statement while its expression
-// is evaluated; a keyword statement's is already past its ")".
-void RunRecord(CScriptRun& run, CStatementRecord& record) {
-    const CStatementShape& shape = record.shape;
-    if (record.op == ERecordOp::Assign) {
-        run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
-        run.Top().m_pos = shape.next;
-        return;
+    if (p < limit) {
+        frame.m_pos = p;
+        return true;
     }
-    run.Top().m_pos = shape.next;
-    if (record.op == ERecordOp::Call) CallScriptFunction(run, record);
-    else RunBuiltin(run, record);
+    frame.m_pos = std::max(frame.m_pos, limit);
+    return false;
 }
 
-// One statement at the top frame's position, which holds no filler byte.
-void RunStatement(CScriptRun& run) {
-    run.SpendStatement();
-    RunRecord(run, run.RecordAt(run.Top().m_pos));
+enum class EGoOn : uint8_t { Yes, Pause, MainReturned };
+
+// The position has reached the frame's limit: when it has passed the
+// innermost loop's "}", the pass ends (a statement, for the budget);
+// otherwise the body has ended and the frame returns, unless it is main's.
+// `link` becomes the way the run goes on.
+EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
+    CFrame& frame = run.Top();
+    if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
+        if (!run.SpendStatement()) return EGoOn::Pause;
+        EndLoopPass(run);
+        link = nullptr;
+        return EGoOn::Yes;
+    }
+    if (run.Depth() == CScriptRun::kMainDepth) return EGoOn::MainReturned;
+    link = Return(run);
+    return EGoOn::Yes;
 }
 
-// The record of the statement at the frame's position, once filler whose end
-// the cache knows is crossed (the position moves over it): when the position
-// lies below the frame's limit, so that no loop ends and no body ends here,
-// and the statement has been decoded. Null otherwise.
-CStatementRecord* KnownStatementHere(CScriptRun& run, CFrame& frame) {
-    int32_t pos = frame.m_pos;
-    if (pos >= frame.m_limit) return nullptr;
-    CStatementRecord* record = run.KnownStatementAt(pos, frame.m_limit);
-    frame.m_pos = pos;
-    return record;
-}
-
-// Where the top frame goes on from `from`, which `link` starts from, the way
-// the general step would take it: the position moves to the statement that
-// runs next and its record is returned, or null leaves the rest to the
-// general step. Below the frame's limit the link knows the statement, once
-// it has been decoded. When the filler from `from` runs to the limit, either
-// the body ends, and the frame returns to its caller, which goes on after
-// its call statement (this again); or the innermost loop's pass ends, and
-// the loop is tested. The frame at depth `base` never returns here: its end
-// is the end of the run.
-[[gnu::noinline]] CStatementRecord* GoOnPastLinks(CScriptRun& run, CLink* link, int32_t from, int32_t base) {
+// The statement the run goes on at, its turn spent: from the frame's
+// position over filler, through the ends of loop passes and bodies on the
+// way (ReachLimit). Its record is remembered with the cache on (in `link`
+// too, which led here), decoded again with it off, after the turn is
+// spent, so that a pause comes before the statement's faults. Null when the
+// run pauses or main returns, which `goOn` tells.
+[[gnu::noinline]] CStatementRecord* StatementAt(CScriptRun& run, CLink* link, EGoOn& goOn) {
+    const bool remember = run.DecodeCacheOn();
+    if (!remember || link == run.NoLink()) link = nullptr;
     for (;;) {
         CFrame& frame = run.Top();
-        if (CStatementRecord* next = run.Follow(*link, from, frame.m_limit)) {
-            frame.m_pos = next->shape.start;
-            return next;
+        if (ReachStatement(run, frame, link)) {
+            if (!run.SpendStatement()) break;
+            if (!link) return &run.RecordAt(frame.m_pos);
+            if (!link->record) link->record = &run.RecordAt(frame.m_pos);
+            return link->record;
         }
-        if (link->at < frame.m_limit) return nullptr;  // not decoded yet
-        if (!frame.m_loops.empty()) {
-            if (frame.m_limit != frame.m_loops.back().close + 1) return nullptr;
-            // Past the "}": where the filler ends, or where the statement
-            // that crossed it did.
-            frame.m_pos = std::max(from, frame.m_limit);
-            CheckLoopEnd(run);
-            return KnownStatementHere(run, frame);  // null when it left the loop
-        }
-        if (run.Depth() == base) return nullptr;
-        CStatementRecord& caller = run.CallerOfTop();
-        run.PopFrame();
-        link = &caller.fallThrough;
-        from = caller.shape.next;
+        goOn = ReachLimit(run, link);
+        if (goOn != EGoOn::Yes) return nullptr;
+        if (!remember) link = nullptr;
     }
-}
-
-// GoOnPastLinks, with its common case in line: the link leads below the
-// limit to a statement it knows.
-[[gnu::always_inline]] inline CStatementRecord* GoOn(CScriptRun& run, CFrame& frame, CLink* link, int32_t from,
-                                                      int32_t base) {
-    CStatementRecord* next = link->record;
-    if (next && link->at < frame.m_limit) {
-        frame.m_pos = next->shape.start;
-        return next;
-    }
-    return GoOnPastLinks(run, link, from, base);
-}
-
-// RunRecord for a statement the cache knows, which also finds the statement
-// that runs next, where the links know it (GoOn).
-[[gnu::always_inline]] inline CStatementRecord* RunLinked(CScriptRun& run, CStatementRecord& record, int32_t base) {
-    const CStatementShape& shape = record.shape;
-    CFrame& frame = run.Top();
-    switch (record.op) {
-        case ERecordOp::Assign:
-            if (record.expr->shape == kShapeName) run.CopyVariable(record.target, record.expr->left.name);
-            else run.AssignValue(record.target, run.EvaluateCompiled(*record.expr));
-            frame.m_pos = shape.next;
-            return GoOn(run, frame, &record.fallThrough, shape.next, base);
-        case ERecordOp::Call:
-            frame.m_pos = shape.next;
-            CallScriptFunction(run, record);
-            return GoOn(run, run.Top(), &record.entry, run.Top().m_pos, base);
-        // No built-in pushes or pops a frame; if, else, the loops and break
-        // may move the position, the loops and break the limit too.
-        case ERecordOp::If:
-        case ERecordOp::Else:
-        case ERecordOp::Handler:
-            frame.m_pos = shape.next;
-            RunBuiltin(run, record);
-            break;
-    }
-    if (frame.m_pos == shape.next) return GoOn(run, frame, &record.fallThrough, shape.next, base);
-    if (frame.m_pos == record.skipTo) return GoOn(run, frame, &record.skip, record.skipTo, base);
+    goOn = EGoOn::Pause;
     return nullptr;
 }
 
-// The common step, once the run has been this way before: the statement the
-// cache knows at the frame's position is run (KnownStatementHere), then the
-// statements its links lead to. Returns false, having moved at most over
-// filler, when the general step has to decide.
-bool RunKnownStep(CScriptRun& run, CFrame& frame, int32_t base) {
-    CStatementRecord* record = KnownStatementHere(run, frame);
-    if (!record) return false;
-    do {
-        run.SpendStatement();
-        record = RunLinked(run, *record, base);
-    } while (record);
-    return true;
+// ---- running a statement ----------------------------------------------------
+
+// Runs a statement at the top frame's position and returns the link by
+// which the run goes on, or NoLink when it goes on elsewhere (a loop or
+// break moved it). An assignment's position still points at the statement
+// while its expression is evaluated; a keyword statement's is already past
+// its ")". No built-in pushes or pops a frame.
+[[gnu::always_inline]] inline CLink* RunRecord(CScriptRun& run, CFrame& frame, CStatementRecord& record) {
+    const CStatementShape& shape = record.shape;
+    switch (record.op) {
+        case ERecordOp::Assign:
+            if (record.copyOf >= 0) run.CopyVariable(record.target, record.copyOf);
+            else run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+            frame.m_pos = shape.next;
+            return &record.fallThrough;
+        case ERecordOp::Call:
+            frame.m_pos = shape.next;
+            return Call(run, record);
+        case ERecordOp::If:
+            frame.m_pos = shape.next;
+            RunIf(run, record);
+            break;
+        case ERecordOp::Else:
+            frame.m_pos = shape.next;
+            RunElse(run, record);
+            break;
+        case ERecordOp::Handler:
+            frame.m_pos = shape.next;
+            BuiltinOf(shape.builtin).handler(run, run.ArgsOf(record));
+            break;
+        default: __builtin_unreachable();  // spares the range check of the dispatch
+    }
+    if (frame.m_pos == shape.next) return &record.fallThrough;
+    if (frame.m_pos == record.skipTo) return &record.skip;
+    return run.NoLink();
 }
 
-// Runs statements until the frame at the current depth reaches the end of
-// its body. That frame stays on the stack; every frame pushed meanwhile is
-// gone again.
-void Execute(CScriptRun& run) {
-    const int32_t base = run.Depth();
-    const int32_t textEnd = run.Text().Size();
-    const std::string_view text = run.Text();
-    const bool cacheOn = run.DecodeCacheOn();
+// The stepping loop: runs statements until the slice's statements are
+// spent, a wait asks to pause, or main's body ends. Its common turn is the
+// one a link knows, below the frame's limit; every other turn, and every
+// turn with the cache off (whose links never know a record), goes through
+// StatementAt.
+EGoOn Step(CScriptRun& run) {
+    CLink* link = run.NoLink();  // a resumed run finds its way from the text
     for (;;) {
         CFrame& frame = run.Top();
-        if (cacheOn && RunKnownStep(run, frame, base)) continue;
-        if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
-            CheckLoopEnd(run);
-            // Back at the top of the block: below the limit the rest of
-            // this step is what the common step does.
-            if (cacheOn && frame.m_pos < frame.m_limit) continue;
+        CStatementRecord* record = link->record;
+        if (record && link->at < frame.m_limit) [[likely]] {
+            frame.m_pos = link->at;
+            if (!run.SpendStatement()) return EGoOn::Pause;
+        } else {
+            EGoOn goOn = EGoOn::Yes;
+            record = StatementAt(run, link, goOn);
+            if (!record) return goOn;
         }
-        if (frame.m_pos >= frame.m_end || frame.m_pos >= textEnd) {
-            if (run.Depth() == base) return;
-            run.PopFrame();
-            continue;
-        }
-        if (IsStatementFiller(text[static_cast<size_t>(frame.m_pos)]) && !SkipFiller(run, frame, text)) continue;
-        RunStatement(run);
+        link = RunRecord(run, run.Top(), *record);
     }
 }
 
 }  // namespace
 
-void CScriptRun::RunMain(std::string_view mainArgs) {
+void CScriptRun::StartMain(std::string_view mainArgs) {
     // Call position 0: a script without main reports line 1.
     const CCallTarget* target = Functions().Find("main");
     if (!target) FailQuotingAt(kMsgGrammarOpen, "main", 0);
@@ -223,5 +203,34 @@ void CScriptRun::RunMain(std::string_view mainArgs) {
     PlanBindings(*target, mainArgs, false, bindings);
     EnterFunction(*this, *target, bindings.data(), static_cast<int32_t>(bindings.size()));
     PrepareCache();
-    Execute(*this);
+}
+
+CScriptRun::CPause CScriptRun::RunUntilPause(int64_t statements) {
+    if (m_mainReturned) return {};
+    m_statementsLeft = std::min(statements, m_runLeft);
+    m_runLeft -= m_statementsLeft;
+    const EGoOn end = Step(*this);
+    if (end == EGoOn::MainReturned) m_mainReturned = true;
+    return EndSlice({end == EGoOn::MainReturned ? EPause::MainReturned : EPause::SliceSpent});
+}
+
+// A wait asked for ends the slice whatever else did; main's end, if it came
+// right after, is reported by the next call.
+CScriptRun::CPause CScriptRun::EndSlice(CPause pause) {
+    if (m_waitAsked) {
+        m_waitAsked = false;
+        m_statementsLeft = m_leftWhenWaitAsked;
+        pause = {EPause::Waited, m_waitMilliseconds};
+    }
+    m_runLeft += m_statementsLeft;
+    m_statementsLeft = 0;
+    return pause;
+}
+
+// The counter has run out (it stands at -1), before the statement that
+// asked ran: for a wait, or because the slice or the whole run is spent.
+bool CScriptRun::OutOfStatements() {
+    m_statementsLeft = 0;
+    if (!m_waitAsked && m_runLeft == 0) throw CStatementBudgetSpent{};
+    return false;
 }

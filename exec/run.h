@@ -40,7 +40,8 @@ public:
     // argument string `mainArgs` and returns when main returns, or with the
     // error that ended the run. Exceptions of the host (a headless run's end)
     // pass through. RunFile decides the file's encoding by `choice`; RunText
-    // takes text in the encoding it is given.
+    // takes text in the encoding it is given. Both are loops over
+    // RunUntilPause that hand each wait to the host.
     std::optional<CScriptError> RunFile(const std::string& path, std::string_view mainArgs,
                                         EEncodingChoice choice = EEncodingChoice::Auto);
     std::optional<CScriptError> RunText(std::string bytes, std::string_view mainArgs,
@@ -48,21 +49,54 @@ public:
 
     // The stages the entry points go through; these throw CScriptError.
     // Prepare strips the comments, builds the function table and declares
-    // the globals; RunMain calls main and runs until it returns.
+    // the globals; StartMain binds main's arguments and enters it; RunMain
+    // does that and runs until main returns, waiting on the host.
     void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
+    void StartMain(std::string_view mainArgs);
     void RunMain(std::string_view mainArgs);
 
-    // Bounds the run to `statements` executed statements, a loop's test at
-    // the end of a pass counting as one, so that a run whose script never
-    // ends (a fuzzer's input) ends anyway. Without a budget there is no limit.
-    void SetStatementBudget(int64_t statements) { m_statementsLeft = statements; }
+    // ---- runs that pause (run.cpp) -------------------------------------------
+    // Why RunUntilPause returned. A run that has to wait does not wait
+    // itself: a caller whose thread must never block (a browser page) comes
+    // back when the time is up, a desktop run hands the wait to its host.
+    enum class EPause : uint8_t {
+        Waited,        // a wait statement ran; waitMilliseconds is what it asked for
+        SliceSpent,    // the statements allowed for this call have run
+        MainReturned,  // the run is over; every later call says so again
+    };
+    struct CPause {
+        EPause reason = EPause::MainReturned;
+        int32_t waitMilliseconds = 0;  // wait's argument after truncation, negative ones as they are
+    };
+    // Runs on from where the run stands, after StartMain, until a wait has
+    // run, `statements` more statements have run (a loop's test at the end
+    // of a pass counting as one), or main has returned. A script error is
+    // thrown, and ends the run; the run may be resumed after any other
+    // pause and goes on exactly where it stopped.
+    CPause RunUntilPause(int64_t statements);
+    static constexpr int64_t kNoSliceLimit = INT64_MAX;
 
-    // Called once per statement and per loop test. Without a budget the
-    // count starts so high that no run ever spends it, which keeps the test
-    // to one decrement.
-    void SpendStatement() {
-        if (m_statementsLeft-- == 0) throw CStatementBudgetSpent{};
+    // Bounds the whole run to `statements` executed statements, counted as
+    // above, so that a run whose script never ends (a fuzzer's input) ends
+    // anyway: CStatementBudgetSpent is thrown at the first statement beyond
+    // it. Without a budget there is no limit.
+    void SetStatementBudget(int64_t statements) { m_runLeft = statements; }
+
+    // Called once per statement and per loop test, before it runs. True
+    // while the slice may go on; false, the statement not run, when the
+    // slice is spent or a wait has asked to pause. The common case is one
+    // decrement and a test.
+    bool SpendStatement() { return m_statementsLeft-- != 0 || OutOfStatements(); }
+    // wait's handler: the slice ends before the next statement runs, and
+    // the caller does the waiting.
+    void AskToWait(int32_t milliseconds) {
+        m_waitAsked = true;
+        m_waitMilliseconds = milliseconds;
+        m_leftWhenWaitAsked = m_statementsLeft;
+        m_statementsLeft = 0;
     }
+    // The depth of main's frame, where the stepping loop stops.
+    static constexpr int32_t kMainDepth = 0;
 
     // With the cache off every statement and expression is decoded again at
     // every visit; the differential tests compare the two.
@@ -88,29 +122,15 @@ public:
         const int32_t entry = m_recordAt[static_cast<size_t>(pos)];
         return entry <= kFillerEndsAt ? FillerEndOfEntry(entry) : MeasureFiller(pos);
     }
-    // With the cache on, for a position below `limit`: the record of the
-    // statement at `pos` when it has been decoded, after stepping `pos` over
-    // filler whose end is known (never to `limit` or beyond: there the step
-    // stops, and null is returned). Null when the cache knows nothing here.
-    CStatementRecord* KnownStatementAt(int32_t& pos, int32_t limit) {
-        int32_t entry = m_recordAt[static_cast<size_t>(pos)];
-        if (entry <= kFillerEndsAt) {
-            pos = std::min(FillerEndOfEntry(entry), limit);
-            if (pos == limit) return nullptr;
-            entry = m_recordAt[static_cast<size_t>(pos)];
-        }
-        return entry >= kFirstRecord ? &RecordOfEntry(entry) : nullptr;
+    // Where the statement that `link` leads to from `from` starts: past the
+    // filler there. Worked out on the link's first use and kept in it.
+    int32_t LinkEnd(CLink& link, int32_t from) {
+        return link.at >= 0 ? link.at : ResolveLink(link, from);
     }
-    // The record of the statement the run reaches from `from` through
-    // `link` when it lies below `limit` (so that no loop and no body ends on
-    // the way) and has been decoded; null otherwise.
-    CStatementRecord* Follow(CLink& link, int32_t from, int32_t limit) {
-        if (link.at >= limit) return nullptr;
-        return link.record ? link.record : ResolveLink(link, from, limit);
-    }
+    // The way a run goes on when no link knows it: it never knows a record.
+    CLink* NoLink() { return &m_noLink; }
     // The call statement that pushed the top frame, noted when it did: when
-    // the frame returns, the run goes on after it. Noted in both modes, read
-    // only with the cache on, whose records stay put.
+    // the frame returns, the run goes on after it, by its link.
     void NoteCaller(CStatementRecord& record) {
         const auto depth = static_cast<size_t>(Depth());
         if (depth >= m_callers.size()) m_callers.resize(depth + 1);
@@ -142,10 +162,20 @@ private:
     CCp932Converter m_converter;
     CScriptHost m_standardHost;
     CScriptHost* m_host = &m_standardHost;
-    int64_t m_statementsLeft = INT64_MAX;
+    // The statements this slice may still run; the rest of the whole run's
+    // budget waits in m_runLeft until the slice ends.
+    int64_t m_statementsLeft = 0;
+    int64_t m_runLeft = INT64_MAX;
+    bool m_waitAsked = false;
+    int32_t m_waitMilliseconds = 0;
+    int64_t m_leftWhenWaitAsked = 0;
+    bool m_mainReturned = false;
+    CLink m_noLink;
+    [[gnu::noinline]] bool OutOfStatements();
+    CPause EndSlice(CPause pause);
 
     CStatementRecord& DecodeAt(int32_t pos);
-    [[gnu::noinline]] CStatementRecord* ResolveLink(CLink& link, int32_t from, int32_t limit);
+    [[gnu::noinline]] int32_t ResolveLink(CLink& link, int32_t from);
     int32_t MeasureFiller(int32_t pos);
     void Decode(int32_t pos, CStatementRecord& record);
 

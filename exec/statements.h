@@ -1,4 +1,4 @@
-// statements.h: the built-in statements and the table they are found in.
+// statements.h: the built-in statements' handlers and what they share.
 //
 // Every built-in statement has the same handler: it gets the run, whose top
 // frame is the function running the statement (its position already just
@@ -58,22 +58,14 @@ inline CArgs CScriptRun::ArgsOf(CStatementRecord& record) {
 
 using CStatementHandler = void (*)(CScriptRun& run, const CArgs& args);
 
-// The handlers in the order of EBuiltin (statements.cpp).
-extern const std::array<CStatementHandler, kBuiltinCount> kHandlers;
-
-// The handler of a built-in statement.
-inline CStatementHandler HandlerOf(EBuiltin builtin) { return kHandlers[static_cast<size_t>(builtin)]; }
-
-// Control statements (control.cpp).
-void RunIf(CScriptRun& run, const CArgs& args);
-void RunElse(CScriptRun& run, const CArgs& args);
+// Control statements (control.cpp); if and else are above.
 void RunFor(CScriptRun& run, const CArgs& args);
 void RunWhile(CScriptRun& run, const CArgs& args);
 void RunBreak(CScriptRun& run, const CArgs& args);
 
-// Before every statement of a frame with an open loop: ends the pass when
-// the position has passed the innermost loop's "}".
-void CheckLoopEnd(CScriptRun& run);
+// Ends a pass of the innermost loop, once the position has passed its "}":
+// tests the condition (a for steps first), and goes round or leaves.
+void EndLoopPass(CScriptRun& run);
 
 // ---- if and else, which the executor runs in line ---------------------------
 // if and else, and the second test after a for step, use the exact test;
@@ -109,15 +101,20 @@ inline void TakeElse(CScriptRun& run, CStatementRecord& record, bool hasConditio
     if (!frame.m_branchTaken) SkipBranch(run, record);
 }
 
-// if and else from a record whose condition is compiled in it (ERecordOp).
-inline void RunIfRecord(CScriptRun& run, CStatementRecord& record) {
-    if (!record.condition) run.Fail(kMsgIfSyntax);
-    TakeIf(run, record, run.EvaluateCompiled(*record.condition).value);
+// if and else, run in line from their record (ERecordOp): the position
+// already past the ")".
+inline double ConditionOf(CScriptRun& run, const CStatementRecord& record) {
+    return run.Evaluate(record.condition, record.conditionText).value;
 }
 
-inline void RunElseRecord(CScriptRun& run, CStatementRecord& record) {
-    const CCompiledExpr* condition = record.condition;
-    TakeElse(run, record, condition != nullptr, condition ? run.EvaluateCompiled(*condition).value : 0.0);
+inline void RunIf(CScriptRun& run, CStatementRecord& record) {
+    if (!record.hasCondition) run.Fail(kMsgIfSyntax);
+    TakeIf(run, record, ConditionOf(run, record));
+}
+
+inline void RunElse(CScriptRun& run, CStatementRecord& record) {
+    const bool hasCondition = record.hasCondition;
+    TakeElse(run, record, hasCondition, hasCondition ? ConditionOf(run, record) : 0.0);
 }
 
 // Built-in commands (builtins.cpp).

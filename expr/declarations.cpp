@@ -8,6 +8,7 @@
 
 #include "expr/evaluate.h"
 #include "model/numconv.h"
+#include "model/turtle.h"
 #include "script/fatal.h"
 #include "script/messages.h"
 #include "script/scan.h"
@@ -42,9 +43,9 @@ void InstallBuiltinNames(CVarTable& globals) {
     globals.SetInt("MMSYSERR_NODRIVER", 6);
     globals.SetInt("MMSYSERR_INVALPARAM", 11);
     globals.SetInt("JOYERR_UNPLUGGED", 167);
-    globals.SetInt("sys_pendown_flg", 0);
-    globals.SetReal("sys_step_size", 0.0);
-    globals.SetReal("sys_angle", 0.0);
+    globals.SetInt(kTurtleNames[kIdPenDown], 0);
+    globals.SetReal(kTurtleNames[kIdStepSize], 0.0);
+    globals.SetReal(kTurtleNames[kIdAngle], 0.0);
 }
 
 void ForEachDeclaration(const CPreparedText& script, const std::function<void(const CDeclaration&)>& visit) {

@@ -6,7 +6,7 @@
 #include "model/varstore.h"
 
 CNameTable::CNameTable() {
-    for (std::string_view turtleName : {"sys_pendown_flg", "sys_step_size", "sys_angle"}) Intern(turtleName);
+    for (std::string_view turtleName : kTurtleNames) Intern(turtleName);
 }
 
 int32_t CNameTable::Intern(std::string_view name) {

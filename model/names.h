@@ -12,10 +12,7 @@
 #include <string_view>
 
 #include "model/namemap.h"
-
-// The turtle names have fixed ids: a store into the globals publishes to the
-// canvas when its id is below kTurtleNameCount, without looking at the name.
-enum : int32_t { kIdPenDown = 0, kIdStepSize = 1, kIdAngle = 2, kTurtleNameCount = 3 };
+#include "model/turtle.h"  // the turtle names' fixed ids
 
 class CVarTable;
 

@@ -1,14 +1,12 @@
 // turtle.cpp: publishing and reading the turtle snapshot.
 #include "model/turtle.h"
 
-#include "model/names.h"
 
 void CTurtleSnapshot::Publish(std::string_view name, double value) {
     // Cheap rejection first: every global store passes through here.
     if (name.size() < 9 || name.compare(0, 4, "sys_") != 0) return;
-    if (name == "sys_pendown_flg") PublishId(kIdPenDown, value);
-    else if (name == "sys_step_size") PublishId(kIdStepSize, value);
-    else if (name == "sys_angle") PublishId(kIdAngle, value);
+    for (int32_t id = 0; id < kTurtleNameCount; ++id)
+        if (name == kTurtleNames[static_cast<size_t>(id)]) return PublishId(id, value);
 }
 
 CTurtleSnapshot::Values CTurtleSnapshot::Read() const {

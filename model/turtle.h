@@ -7,9 +7,22 @@
 // double that evaluating the bare name would give. Neither side ever waits.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <string_view>
+
+// The three turtle variables have fixed ids: a store into the globals
+// publishes to the canvas when its id is below kTurtleNameCount, without
+// looking at the name. The names are interned first, in this order.
+enum : int32_t { kIdPenDown = 0, kIdStepSize = 1, kIdAngle = 2, kTurtleNameCount = 3 };
+inline constexpr std::array<std::string_view, kTurtleNameCount> kTurtleNames = {
+    "sys_pendown_flg", "sys_step_size", "sys_angle"};
+
+// A tick moves the turtle by the step size and turns it by the angle, each
+// held to these limits; a step of kTurtleStepLimit is one pixel.
+inline constexpr double kTurtleStepLimit = 64.0;
+inline constexpr double kTurtleTurnLimit = 8.0;
 
 class CTurtleSnapshot {
 public:

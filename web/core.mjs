@@ -9,7 +9,8 @@
 //   const run = core.prepare({ bytes, encoding: 'auto'|'cp932'|'utf-8', args, ticks })
 //     args: main's argument string (each word followed by ","); ticks: the
 //     --ticks limit or null; bytes null: the file could not be read (the
-//     first slice reports it).
+//     first slice reports it); statementLimit (tests only): the run ends,
+//     as if main returned, after that many statements.
 //   run.slice(budget) -> {kind:'wait', ms} | {kind:'budget'} | {kind:'returned'}
 //                        | {kind:'error', report, line}
 //     never blocks; after 'wait' the caller does the waiting (advanceClock
@@ -20,8 +21,9 @@
 //     bytes null: the file could not be read.
 //   core.detectEncoding(bytes) -> 'utf-8'|'cp932'; core.decodeText(bytes, encoding)
 //   core.setJoysticks({numDevs(), getPos(id) -> {code, buttons}}) or null
-//   core.parseCommandLine(words) -> the native command line's options, as
-//     quillpath.mjs uses them
+//   core.parseCommandLine(words) -> the native command line's options, and
+//   core.canHold(size) -> whether memory has room for that many bytes: for
+//     quillpath.mjs
 import createQuillpathModule from './quillpath_core.mjs';
 
 export const FRAME_WIDTH = 692;
@@ -81,11 +83,12 @@ class Core {
     return utf8Decoder.decode(this.m.HEAPU8.subarray(start, start + size));
   }
 
-  prepare({ bytes, encoding = 'auto', args = '', ticks = null }) {
+  prepare({ bytes, encoding = 'auto', args = '', ticks = null, statementLimit = null }) {
     const code = encodingCode(encoding);
     const handle = this.withBytes(bytes ?? new Uint8Array(0), (scriptAt, scriptSize) =>
       this.withBytes(utf8Encoder.encode(args), (argsAt, argsSize) =>
         this.m._qp_prepare(scriptAt, scriptSize, bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1)));
+    if (statementLimit !== null) this.m._qp_limit_statements(handle, statementLimit);
     return new Run(this, handle);
   }
 
@@ -117,6 +120,16 @@ class Core {
   decodeText(bytes, encoding = 'auto') {
     const code = encodingCode(encoding);
     return this.result(this.withBytes(bytes, (at, size) => this.m._qp_decode_text(at, size, code)));
+  }
+
+  // Whether the module's memory has room for `size` more bytes.
+  canHold(size) {
+    if (size === 0) return true;
+    if (size > 0x7fffffff) return false;
+    const pointer = this.m._malloc(size);
+    if (pointer === 0) return false;
+    this.m._free(pointer);
+    return true;
   }
 
   parseCommandLine(words) {

@@ -50,6 +50,9 @@ EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(const char* bytes, int32_t size, int32_
 EMSCRIPTEN_KEEPALIVE int32_t qp_slice(CWebRun* run, double budget) {
     return static_cast<int32_t>(run->Slice(static_cast<int64_t>(budget)));
 }
+EMSCRIPTEN_KEEPALIVE void qp_limit_statements(CWebRun* run, double statements) {
+    run->LimitStatements(static_cast<int64_t>(statements));
+}
 EMSCRIPTEN_KEEPALIVE int32_t qp_wait_ms(CWebRun* run) { return run->WaitMs(); }
 // The error's report: its length is returned, the text is in the result buffer.
 EMSCRIPTEN_KEEPALIVE int32_t qp_error_report(CWebRun* run) { return SetResult(run->Error().Text()); }

@@ -17,7 +17,7 @@ const SYSTEM_REASONS = {
   ENOSPC: 'No space left on device', EDQUOT: 'Disk quota exceeded', ELOOP: 'Too many levels of symbolic links',
   ENAMETOOLONG: 'File name too long', EEXIST: 'File exists', EXDEV: 'Invalid cross-device link',
   EIO: 'Input/output error', EBUSY: 'Device or resource busy', EINVAL: 'Invalid argument',
-  ETXTBSY: 'Text file busy', EMFILE: 'Too many open files', EFBIG: 'File too large', EPIPE: 'Broken pipe',
+  ETXTBSY: 'Text file busy', EBADF: 'Bad file descriptor', EMFILE: 'Too many open files', EFBIG: 'File too large', EPIPE: 'Broken pipe',
 };
 
 export function systemReason(error) {
@@ -51,6 +51,17 @@ function readUpToNul(fd) {
     const nul = chunk.subarray(0, n).indexOf(0);
     kept.push(Buffer.from(chunk.subarray(0, nul < 0 ? n : nul)));
     cut = nul >= 0;
+  }
+}
+
+// The size a regular file says it has, which the native program reserves
+// before reading; 0 for anything else.
+export function regularFileSize(file) {
+  try {
+    const info = fs.statSync(file);
+    return info.isFile() ? info.size : 0;
+  } catch {
+    return 0;
   }
 }
 
@@ -158,7 +169,7 @@ export function replaceFile(file, bytes, keep) {
   }
   try {
     takeOverPermissions(fd, resolved.existing);
-    fs.writeSync(fd, bytes);
+    for (let done = 0; done < bytes.length;) done += fs.writeSync(fd, bytes, done);
     fs.fsyncSync(fd);
     fs.closeSync(fd);
     fd = undefined;
@@ -168,5 +179,24 @@ export function replaceFile(file, bytes, keep) {
     if (fd !== undefined) try { fs.closeSync(fd); } catch { /* already failed */ }
     try { fs.unlinkSync(temporary); } catch { /* nothing to remove */ }
     return systemReason(error);
+  }
+}
+
+// Whether standard output was closed when the program started. Node.js puts
+// /dev/null open for reading and writing in place of a closed standard
+// stream, where the native program puts it open for reading only, so that
+// what the script writes is lost with "Bad file descriptor"; a redirection
+// to /dev/null opens it for writing only.
+const ACCESS_MODE = 3;  // O_ACCMODE, which Node.js does not export
+
+export function standardOutputWasClosed() {
+  try {
+    const flags = /flags:\s*(\d+)/.exec(fs.readFileSync('/proc/self/fdinfo/1', 'utf8'));
+    const info = fs.fstatSync(1);
+    const devNull = fs.statSync('/dev/null');
+    return Boolean(flags) && (parseInt(flags[1], 8) & ACCESS_MODE) === fs.constants.O_RDWR &&
+      info.isCharacterDevice() && info.rdev === devNull.rdev;
+  } catch {
+    return false;
   }
 }

@@ -7,7 +7,9 @@
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import { loadCore, FRAME_WIDTH, FRAME_HEIGHT } from './core.mjs';
-import { loadSourceFile, pngTargetRefusal, pngFailureText, replaceFile, systemReason } from './files.mjs';
+import {
+  loadSourceFile, pngTargetRefusal, pngFailureText, regularFileSize, replaceFile, standardOutputWasClosed, systemReason,
+} from './files.mjs';
 
 const EXIT_USAGE = 2;
 const EXIT_SCRIPT_ERROR = 1;
@@ -15,11 +17,16 @@ const EXIT_SCRIPT_ERROR = 1;
 const SLICE_BUDGET = 1 << 20;
 
 let lostOutput = null;
+const closedOutput = standardOutputWasClosed();
 
 // Standard output written at once, as the script produces it; a loss is told
 // once, at the end, and turns a clean exit into 1.
 function writeOut(fd, text) {
   if (!text) return;
+  if (fd === 1 && closedOutput) {
+    lostOutput ??= { code: 'EBADF' };
+    return;
+  }
   const bytes = Buffer.from(text, 'utf8');
   let done = 0;
   while (done < bytes.length) {
@@ -73,7 +80,17 @@ function runSlices(run) {
   }
 }
 
+const MAX_SOURCE_BYTES = 2147483647;  // a larger file is refused unread
+const OUT_OF_MEMORY = 'quillpath: the script stopped: out of memory\n';
+
 function runHeadless(core, options) {
+  // The native program sets aside a regular file's whole size before
+  // reading it: a file larger than memory can hold ends the run there.
+  const size = regularFileSize(options.source);
+  if (size <= MAX_SOURCE_BYTES && !core.canHold(size)) {
+    writeOut(2, OUT_OF_MEMORY);
+    return EXIT_SCRIPT_ERROR;
+  }
   const bytes = loadSourceFile(options.source);
   const ticks = options.ticks >= 0 ? options.ticks : null;
   const run = core.prepare({ bytes, encoding: options.encoding, args: options.args, ticks });
@@ -125,9 +142,8 @@ async function main() {
   } catch (error) {
     // The module's memory is exhausted (or the module failed): reported as
     // the native program reports a run that stopped, never as a stack trace.
-    const reason = error instanceof RangeError || /memory/i.test(String(error?.message)) ? 'out of memory'
-      : 'unexpected error';
-    writeOut(2, `quillpath: the script stopped: ${reason}\n`);
+    const outOfMemory = error instanceof RangeError || /memory/i.test(String(error?.message));
+    writeOut(2, outOfMemory ? OUT_OF_MEMORY : 'quillpath: the script stopped: unexpected error\n');
     code = 1;
   }
   if (lostOutput) {

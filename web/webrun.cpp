@@ -5,7 +5,9 @@
 #include <cstring>
 #include <new>
 
+#ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#endif
 
 #include "script/source.h"
 
@@ -24,6 +26,7 @@ bool SamePose(const CTurtlePose& a, const CTurtlePose& b) {
     return std::memcmp(left, right, sizeof left) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
 // The JavaScript side of the joystick source (web/core.mjs installs it).
 EM_JS(uint32_t, QpJoyNumDevs, (), { return Module.qpJoysticks.numDevs() >>> 0; });
 EM_JS(uint32_t, QpJoyGetPos, (uint32_t id, uint32_t* buttons), {
@@ -31,6 +34,12 @@ EM_JS(uint32_t, QpJoyGetPos, (uint32_t id, uint32_t* buttons), {
     HEAPU32[buttons >> 2] = pos.buttons >>> 0;
     return pos.code >>> 0;
 });
+#else
+// Built natively (the differential test's twin of the module), nobody
+// installs a source.
+uint32_t QpJoyNumDevs() { return 0; }
+uint32_t QpJoyGetPos(uint32_t, uint32_t*) { return MMSYSERR_NODRIVER; }
+#endif
 
 }  // namespace
 
@@ -133,6 +142,7 @@ ESliceEnd CWebRun::Slice(int64_t budget) {
         m_run.Prepare(std::move(m_bytes), m_encoding);
         m_run.RunMain(m_args);
     } catch (const CRunOver&) {
+    } catch (const CStatementBudgetSpent&) {
     } catch (CScriptError& error) {
         return Fail(std::move(error));
     } catch (...) {

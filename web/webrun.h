@@ -69,6 +69,9 @@ public:
     CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks);
 
     ESliceEnd Slice(int64_t budget);
+    // Ends the run after `statements` statements, as the fuzz runs end: for
+    // the differential test, whose generated scripts may never end.
+    void LimitStatements(int64_t statements) { m_run.SetStatementBudget(statements); }
     // The run ends before it starts, with `error` as its first slice's end.
     void FailUnread(CScriptError error) { m_unread = std::move(error); }
     CWebHost& Host() { return m_host; }

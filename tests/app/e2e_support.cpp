@@ -100,7 +100,14 @@ CProcessResult RunProcess(const std::string& program, const std::vector<std::str
     return result;
 }
 
+std::string QuillpathProgram() {
+    const char* other = std::getenv("QP_TEST_PROGRAM");
+    return other && *other ? other : QP_BINARY;
+}
+
+bool TestingOtherProgram() { return QuillpathProgram() != QP_BINARY; }
+
 CProcessResult RunQuillpath(const std::vector<std::string>& words, const std::string& dir,
                             int timeoutSeconds) {
-    return RunProcess(QP_BINARY, words, dir, timeoutSeconds);
+    return RunProcess(QuillpathProgram(), words, dir, timeoutSeconds);
 }

@@ -36,6 +36,14 @@ private:
 CProcessResult RunProcess(const std::string& program, const std::vector<std::string>& words,
                           const std::string& dir, int timeoutSeconds = 60);
 
-// Runs the quillpath binary of this build.
+// The program the end-to-end tests start: the binary of this build, or the
+// program QP_TEST_PROGRAM names (the Node.js one, build/web/quillpath.mjs),
+// which has the same command line without the window.
+std::string QuillpathProgram();
+// True when that is not this build's binary: cases that need the window or
+// the devices are skipped.
+bool TestingOtherProgram();
+
+// Runs the quillpath program.
 CProcessResult RunQuillpath(const std::vector<std::string>& words, const std::string& dir,
                             int timeoutSeconds = 60);

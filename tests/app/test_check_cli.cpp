@@ -24,7 +24,7 @@ TEST(CheckCommand, ReportsAMistakeFarDownWithoutRunningAnything) {
     CTempDir dir;
     dir.Write("slow.txt", kSlowScript);
     // No display: a window could not even be opened.
-    const CProcessResult check = RunProcess("/usr/bin/env", {"-u", "DISPLAY", QP_BINARY, "--check", "slow.txt"},
+    const CProcessResult check = RunProcess("/usr/bin/env", {"-u", "DISPLAY", QuillpathProgram(), "--check", "slow.txt"},
                                             dir.Path(), 10);
     ASSERT_FALSE(check.timedOut);
     EXPECT_EQ(check.out, "slow.txt:6: error: 一項演算子は未対応です\n");

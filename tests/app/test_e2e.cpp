@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exec/cmdline.h"
@@ -38,6 +39,8 @@ class Headless : public testing::TestWithParam<CScriptCase> {};
 
 TEST_P(Headless, OutputErrorsAndExitCode) {
     const CScriptCase& c = GetParam();
+    if (TestingOtherProgram() && std::string_view(c.name).starts_with("Joystick"))
+        GTEST_SKIP() << "the joystick devices are this build's own";
     CTempDir dir;
     dir.Write(c.file, c.script);
     std::vector<std::string> words = {"--headless"};
@@ -905,7 +908,7 @@ TEST(HeadlessPicture, AfterAScriptErrorThePictureIsTheFrameAtTheError) {
 // shell would: a full disk (a file size limit), a full or closed stream.
 CProcessResult RunThroughShell(const std::string& command, const std::vector<std::string>& words,
                                const std::string& dir) {
-    std::vector<std::string> shellWords = {"-c", command, QP_BINARY};
+    std::vector<std::string> shellWords = {"-c", command, QuillpathProgram()};
     shellWords.insert(shellWords.end(), words.begin(), words.end());
     return RunProcess("/bin/sh", shellWords, dir);
 }
@@ -1077,9 +1080,19 @@ TEST(HeadlessMemory, RunningOutOfMemoryEndsTheRunWithExitCodeOne) {
     dir.Write("small.txt", "@main() {\n  message(ran);\n}\n");
     dir.Write("huge.txt", "");
     std::filesystem::resize_file(dir.File("huge.txt"), (uintmax_t{1} << 31) - 1);
+    if (TestingOtherProgram()) {
+        // Node.js reserves more address space than any of the limits allows;
+        // the WebAssembly module's own memory ends at 2 GiB, which the
+        // buffer does not fit into either.
+        const CProcessResult run = RunQuillpath({"--headless", "huge.txt"}, dir.Path());
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quillpath: the script stopped: out of memory\n");
+        EXPECT_EQ(run.exitCode, 1);
+        return;
+    }
     auto runLimited = [&](int megabytes, const std::string& script) {
         const std::string shell = "ulimit -v " + std::to_string(megabytes * 1024) + " && exec \"$0\" --headless \"$1\"";
-        return RunProcess("/bin/sh", {"-c", shell, QP_BINARY, script}, dir.Path());
+        return RunProcess("/bin/sh", {"-c", shell, QuillpathProgram(), script}, dir.Path());
     };
     for (int megabytes : {1200, 1600, 2400, 3200}) {
         if (runLimited(megabytes, "small.txt").out != "ran\n") continue;
