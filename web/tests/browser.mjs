@@ -22,7 +22,8 @@ export async function startSite() {
   const browser = await puppeteer.launch({
     executablePath: process.env.QP_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage'],
+    // Chromium's sandbox cannot start as root (CI containers run as root).
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--disable-dev-shm-usage'],
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
