@@ -13,8 +13,11 @@
 //     as if main returned, after that many statements.
 //   run.slice(budget) -> {kind:'wait', ms} | {kind:'budget'} | {kind:'returned'}
 //                        | {kind:'error', report, line}
-//     never blocks; after 'wait' the caller does the waiting (advanceClock
-//     on the virtual clock, or its own timer) and calls slice again.
+//     runs at most `budget` statements and never blocks; after 'wait' the
+//     caller does the waiting (advanceClock on the virtual clock, or its own
+//     timer; ms is wait's argument as the script gave it, negative ones
+//     included, which wait no time) and calls slice again. After
+//     'returned' or 'error' the run is over.
 //   run.takeOutput(), run.advanceClock(ms), run.takeSteps(n), run.steps(),
 //   run.limitReached(), run.frame() (RGBA 692 x 479), run.dispose()
 //   core.check(files [{name, bytes}], {strict, encoding}) -> {stdout, exitCode}

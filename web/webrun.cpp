@@ -13,10 +13,6 @@
 
 namespace {
 
-// Thrown out of Wait once the run has taken all the steps it was allowed:
-// the script stops where it stands, as in a headless run.
-struct CRunOver {};
-
 // The same bits, not merely equal values (a NaN is never equal, -0.0 equals
 // 0.0): only then is the next step sure to come out the same. Compared as
 // bytes: this C++ library has no std::bit_cast.
@@ -57,9 +53,7 @@ uint32_t CWebJoysticks::GetPos(uint32_t id, CJoyInfo& info) {
 CWebHost::CWebHost(const CTurtleSnapshot& turtle, int64_t stepLimit)
     : m_turtle(turtle), m_stepLimit(stepLimit) {}
 
-void CWebHost::Wait(int32_t milliseconds) {
-    if (AdvanceClock(milliseconds)) throw CRunOver{};
-}
+void CWebHost::Wait(int32_t milliseconds) { AdvanceClock(milliseconds); }
 
 bool CWebHost::AdvanceClock(int32_t milliseconds) {
     const int64_t before = m_clockMs;
@@ -134,19 +128,31 @@ ESliceEnd CWebRun::Fail(CScriptError error) {
 }
 
 ESliceEnd CWebRun::Slice(int64_t budget) {
-    (void)budget;
     if (m_over) return ESliceEnd::Returned;
     if (m_unread) return Fail(std::move(*m_unread));
-    m_over = true;
     try {
-        m_run.Prepare(std::move(m_bytes), m_encoding);
-        m_run.RunMain(m_args);
-    } catch (const CRunOver&) {
+        if (!m_started) {
+            m_started = true;
+            m_run.Prepare(std::move(m_bytes), m_encoding);
+            m_run.StartMain(m_args);
+        }
+        const CScriptRun::CPause pause = m_run.RunUntilPause(std::max<int64_t>(budget, 1));
+        switch (pause.reason) {
+            case CScriptRun::EPause::Waited:
+                m_waitMs = pause.waitMilliseconds;
+                return ESliceEnd::Wait;
+            case CScriptRun::EPause::SliceSpent:
+                return ESliceEnd::Budget;
+            case CScriptRun::EPause::MainReturned:
+                break;
+        }
     } catch (const CStatementBudgetSpent&) {
+        // The differential test's bound: the run ends where it stands.
     } catch (CScriptError& error) {
         return Fail(std::move(error));
     } catch (...) {
         return Fail(StoppedError(std::current_exception()));
     }
+    m_over = true;
     return ESliceEnd::Returned;
 }

@@ -36,6 +36,8 @@ public:
 
     void Write(std::string_view bytes) override { m_output.append(bytes); }
     void EndLine() override { m_output += '\n'; }
+    // Slices hand each wait to the caller instead; a run that is not sliced
+    // waits on the virtual clock.
     void Wait(int32_t milliseconds) override;
     uint32_t JoyGetNumDevs() override { return CWebJoysticks::NumDevs(); }
     uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override { return CWebJoysticks::GetPos(id, info); }
@@ -50,9 +52,6 @@ public:
     const std::vector<uint8_t>& FrameRgba();
     std::string TakeOutput() { return std::exchange(m_output, {}); }
 
-    // The wait the script asked for last, handed to the caller by a slice.
-    std::optional<int32_t> TakePendingWait() { return std::exchange(m_pendingWait, std::nullopt); }
-
 private:
     const CTurtleSnapshot& m_turtle;
     int64_t m_stepLimit;
@@ -61,7 +60,6 @@ private:
     CTurtleCanvas m_canvas;
     std::string m_output;
     std::vector<uint8_t> m_rgba;
-    std::optional<int32_t> m_pendingWait;
 };
 
 class CWebRun {
@@ -86,6 +84,7 @@ private:
     std::string m_bytes;
     ETextEncoding m_encoding;
     std::string m_args;
+    bool m_started = false;
     bool m_over = false;
     std::optional<CScriptError> m_unread;
     int32_t m_waitMs = 0;

@@ -8,7 +8,9 @@
 // Enough for loops and recursions to run many passes; a script that never
 // ends stops there.
 inline constexpr int64_t kDiffStatements = 20000;
-inline constexpr int64_t kDiffSlice = 997;
+// The native half runs each script in one slice, the module in slices of 997
+// statements, so that resuming a paused run is compared too.
+inline constexpr int64_t kDiffNativeSlice = INT64_MAX;
 inline constexpr int64_t kDiffTicks = 300;
 inline constexpr char kDiffMainArgs[] = "3,2.5,";
 

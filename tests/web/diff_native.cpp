@@ -34,7 +34,7 @@ std::string Outcome(const std::string& script) {
     std::string output;
     std::string end;
     for (;;) {
-        const ESliceEnd kind = run.Slice(kDiffSlice);
+        const ESliceEnd kind = run.Slice(kDiffNativeSlice);
         output += run.Host().TakeOutput();
         if (kind == ESliceEnd::Wait) {
             if (run.Host().AdvanceClock(run.WaitMs())) break;

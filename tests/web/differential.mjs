@@ -10,7 +10,7 @@ import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const STATEMENTS = 20000;
-const SLICE = 997;
+const SLICE = 997;  // the native half runs each script in one slice
 const TICKS = 300;
 const MAIN_ARGS = '3,2.5,';
 
