@@ -177,3 +177,46 @@ test('the last script comes back when the page is opened again', async () => {
   assert.equal((await editorLines(page)).join('\n'), text);
   await checkedClose(page, assert);
 });
+
+describe('real time and N times real time keep the pace of the window', () => {
+  const text = '@main() {\n    penDown();\n    setStepSize(64);\n    wait(500);\n    message(half);\n    wait(500);\n}\n';
+  // [speed, shortest and longest plausible run in ms]; the longest is loose,
+  // for a machine shared with other work.
+  for (const [speed, shortest, longest] of [['real', 1000, 3000], ['5', 200, 2000]]) {
+    test(speed, async () => {
+      const script = path.join(mkdtempSync(path.join(os.tmpdir(), 'quillpath-pace-')), 'pace.txt');
+      writeFileSync(script, text);
+      const page = await openPage(site);
+      await openFile(page, 'pace.txt', text);
+      await page.select('[data-testid=speed]', speed);
+      const seen = await page.evaluate(() => new Promise((resolve) => {
+        const status = document.querySelector('[data-testid=status]');
+        const output = document.querySelector('[data-testid=output]');
+        const canvas = document.querySelector('[data-testid=canvas]');
+        const started = performance.now();
+        const seen = {};
+        const observer = new MutationObserver(() => {
+          if (!seen.half && output.textContent === 'half\n') seen.half = { ms: performance.now() - started, steps: Number(canvas.dataset.steps) };
+          if (status.dataset.state === 'returned') {
+            observer.disconnect();
+            resolve({ ...seen, returned: performance.now() - started, steps: Number(status.dataset.steps) });
+          }
+        });
+        observer.observe(document.body, { attributes: true, childList: true, subtree: true, characterData: true });
+        document.querySelector('[data-testid=run]').click();
+      }));
+      assert.ok(seen.returned >= shortest - 5 && seen.returned < longest, `main returned after ${seen.returned} ms`);
+      assert.ok(seen.half.ms >= shortest / 2 - 5, `half way after ${seen.half.ms} ms`);
+      if (speed !== 'real') {
+        assert.equal(seen.steps, 100);
+        const shown = await runScript(page, { speed });
+        const reference = nativeRun(script, [], shown.steps === shown.returnSteps ? null : shown.steps);
+        assert.ok(Buffer.from(shown.pixels, 'base64').equals(reference.pixels), 'the headless picture');
+      } else {
+        // A step for every 10 ms that passed, late ticks made up.
+        assert.ok(seen.steps >= 95 && seen.steps <= seen.returned / 10 + 5, `${seen.steps} steps in ${seen.returned} ms`);
+      }
+      await checkedClose(page, assert);
+    });
+  }
+});
