@@ -97,6 +97,15 @@ test('max: the virtual clock at once; a limit not reached by main is made up', (
   assert.ok(run.disposed);
 });
 
+test('max: once main has returned, the turtle goes on at real time', () => {
+  const { timers, run, states } = start([{ kind: 'wait', ms: 2000 }], { speed: 'max', ticks: null });
+  timers.advanceTo(0);
+  assert.equal(run.count, 200);
+  assert.deepEqual(states(), ['running', 'returned']);
+  timers.advanceTo(100);
+  assert.equal(run.count, 210);
+});
+
 test('max: the limit reached inside a wait ends the run there', () => {
   const { timers, run, states } = start(
     [{ kind: 'wait', ms: 1000 }, { kind: 'error', report: 'never', line: 9 }], { speed: 'max', ticks: 30 });
