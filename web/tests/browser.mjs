@@ -118,6 +118,22 @@ export function nativeRun(script, words = [], ticks = null) {
   };
 }
 
+// Lets `page` download into a fresh folder; resolves to a function that
+// waits for the file `name` there and gives its bytes.
+export async function downloadsOf(page) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-download-'));
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  return async (name) => {
+    const file = path.join(folder, name);
+    for (let waited = 0; !existsSync(file); waited += 50) {
+      if (waited > 10000) throw new Error(`no download ${name}`);
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return readFileSync(file);
+  };
+}
+
 export function checkedClose(page, assert) {
   assert.deepEqual(page.problems, [], 'no policy violation or page error');
   return page.close();

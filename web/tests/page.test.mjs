@@ -7,8 +7,9 @@ import os from 'node:os';
 import path from 'node:path';
 import { inflateRawSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
+import { PNG } from 'pngjs';
 import {
-  checkedClose, editorLines, kEditor, native, nativeRun, openFile, openPage, root, runScript, startSite,
+  checkedClose, downloadsOf, editorLines, kEditor, native, nativeRun, openFile, openPage, root, runScript, startSite,
 } from './browser.mjs';
 
 let site;
@@ -53,6 +54,10 @@ test('an error marks its line and shows the exact report; the drawing stays', as
   assert.equal(shown.error, reference.stderr.replace(/\n$/, ''));
   assert.ok(Buffer.from(shown.pixels, 'base64').equals(reference.pixels), 'the frame at the error');
   assert.equal(await page.$eval(`${kEditor} .cm-runError`, (line) => line.textContent), '    x = 1 / 0;');
+  // The picture saved as PNG is the frame at the error.
+  const downloaded = await downloadsOf(page);
+  await page.click('[data-testid=png]');
+  assert.ok(PNG.sync.read(await downloaded('divide.png')).data.equals(reference.pixels), 'the saved picture');
   assert.match(await page.$eval('[data-testid=status]', (s) => s.textContent), new RegExp(`${shown.error}$`));
   await checkedClose(page, assert);
 });
@@ -147,12 +152,17 @@ test('a CP932 file opens and runs as on the desktop', async () => {
     Buffer.from([0x83, 0x65, 0x83, 0x58, 0x83, 0x67]), Buffer.from(');\n    x = 1 / 0;\n}\n'),
   ]);
   const page = await openPage(site);
+  const downloaded = await downloadsOf(page);
   const file = await openFile(page, 'sjis.txt', bytes);
   assert.match((await editorLines(page)).join('\n'), /ソース[\s\S]*テスト/);
   const shown = await runScript(page, { speed: 'max' });
   const reference = nativeRun(file);
   assert.equal(shown.output, reference.stdout);
   assert.equal(shown.error, reference.stderr.replace(/\n$/, ''));
+  // Saved, it is the same script in UTF-8.
+  await page.click('[data-testid=save]');
+  assert.equal((await downloaded('sjis.txt')).toString('utf8'), (await editorLines(page)).join('\n'));
+  assert.match((await editorLines(page)).join('\n'), /^\/\/ ソース\n/);
   await checkedClose(page, assert);
 });
 
