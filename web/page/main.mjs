@@ -238,7 +238,12 @@ ui.file.addEventListener('change', async () => {
 ui.save.addEventListener('click', () => saveText(editor.text(), fileName));
 ui.png.addEventListener('click', () => savePicture(ui.canvas, fileName.replace(/\.[^.]*$/, '') + '.png'));
 ui.share.addEventListener('click', share);
-ui.examples.addEventListener('change', () => ui.examples.value && openExample(ui.examples.value));
+ui.examples.addEventListener('change', async () => {
+  if (!ui.examples.value) return;
+  await openExample(ui.examples.value);
+  // Back to the blank choice, so that the same example can be taken again.
+  ui.examples.value = '';
+});
 window.addEventListener('hashchange', async () => {
   const text = await scriptFromFragment(location.hash);
   if (text !== null) showScript({ text }, 'script.txt');
