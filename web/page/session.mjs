@@ -90,7 +90,7 @@ export class RunSession {
     // Only a slice that used its whole budget says how long a budget takes.
     if (result.kind === 'budget') this.tuneBudget(this.timers.now() - started);
     switch (result.kind) {
-      case 'wait': this.startWait(result.ms, now); break;
+      case 'wait': this.startWait(result.ms, this.timers.now()); break; // the wait starts once the slice is over
       case 'returned': this.mainReturned(); break;
       case 'error': this.finish({ state: 'error', report: result.report, line: result.line }); break;
       default: break; // 'budget': the script goes on computing
