@@ -52,8 +52,22 @@ async function copyExamples(out) {
   await writeFile(path.join(to, 'index.json'), `${JSON.stringify(names)}\n`);
 }
 
+// What the page loads of the core: its API and the module emscripten builds.
+const kCoreFiles = ['core.mjs', 'quillpath_core.mjs', 'quillpath_core.wasm'];
+const coreDir = path.join(root, 'build/web');
+
+async function copyCore(out) {
+  if (out === coreDir) return;
+  for (const name of kCoreFiles) {
+    await copyFile(path.join(coreDir, name), path.join(out, name)).catch(() => {
+      console.warn(`build.mjs: ${name} is not in build/web/ yet: build the core with tools/web`);
+    });
+  }
+}
+
 const out = outputDir(process.argv);
 await mkdir(out, { recursive: true });
+await copyCore(out);
 await bundle(out);
 await Promise.all(['index.html', 'style.css', 'icon.svg'].map((name) => copyFile(path.join(pageDir, name), path.join(out, name))));
 await copyExamples(out);
