@@ -1,0 +1,148 @@
+// editor.mjs: the script editor (CodeMirror 6): line numbers, highlighting,
+// undo, search, the check's findings in the gutter, and the line of a run's
+// error marked with the error's exact report.
+//
+// The editor lives in a shadow root: there CodeMirror gives its styles to
+// the browser as constructed style sheets, which the page's security policy
+// allows, where in the document itself it would add <style> elements, which
+// the policy forbids (the page takes styles from its own files only).
+import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
+import { bracketMatching } from '@codemirror/language';
+import { lintGutter, setDiagnostics } from '@codemirror/lint';
+import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
+import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import {
+  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
+} from '@codemirror/view';
+import { quillpathHighlighting } from './language.mjs';
+
+const setRunError = StateEffect.define();
+const runErrorLine = Decoration.line({ class: 'cm-runError' });
+
+// The lint package draws its marks with data: images, which the page's
+// policy refuses (images come from the page's own origin only); these draw
+// the same marks with plain CSS.
+const kMarkColours = { error: '#e33', warning: '#e90', info: '#88e', hint: '#66d' };
+const markRules = {};
+for (const [severity, colour] of Object.entries(kMarkColours)) {
+  markRules[`.cm-lint-marker-${severity}`] = {
+    content: 'none', background: `radial-gradient(circle, ${colour} 0 45%, transparent 50%)`,
+  };
+  markRules[`.cm-lintRange-${severity}`] = {
+    backgroundImage: 'none', textDecoration: `underline wavy ${colour}`, textDecorationSkipInk: 'none',
+  };
+}
+
+const editorTheme = EditorView.theme({
+  '&': { height: '100%', backgroundColor: '#fff' },
+  '.cm-scroller': { fontFamily: 'ui-monospace, monospace' },
+  '.cm-runError': { backgroundColor: '#ffd6d6' },
+  ...markRules,
+});
+
+// Typing over a selection that spans lines would let the browser's own
+// editing delete across the line elements, and it keeps the look of what it
+// deletes in a style attribute, which the page's policy refuses. The editor
+// makes such a change itself instead.
+const typedOverSelection = EditorView.domEventHandlers({
+  beforeinput(event, view) {
+    const replacing = event.inputType === 'insertText' || event.inputType.startsWith('delete');
+    if (!replacing || view.state.selection.main.empty || view.composing) return false;
+    event.preventDefault();
+    view.dispatch(view.state.replaceSelection(event.inputType === 'insertText' ? event.data ?? '' : ''),
+      { scrollIntoView: true, userEvent: event.inputType === 'insertText' ? 'input.type' : 'delete' });
+    return true;
+  },
+});
+
+// The line a run stopped at; cleared by the next edit.
+const runErrorField = StateField.define({
+  create: () => Decoration.none,
+  update(marks, transaction) {
+    for (const effect of transaction.effects) {
+      if (effect.is(setRunError)) {
+        if (effect.value === null) return Decoration.none;
+        const line = transaction.state.doc.line(effect.value);
+        return Decoration.set([runErrorLine.range(line.from)]);
+      }
+    }
+    return transaction.docChanged ? Decoration.none : marks;
+  },
+  provide: (field) => EditorView.decorations.from(field),
+});
+
+// A finding at 1-based `line` (clamped into the text), as the gutter shows it.
+function diagnosticAt(doc, line, severity, message) {
+  const at = doc.line(Math.min(Math.max(line, 1), doc.lines));
+  return { from: at.from, to: at.to, severity, message };
+}
+
+export class ScriptEditor {
+  // `onChange(text)` is called after every edit.
+  constructor(host, text, onChange) {
+    this.findings = [];
+    this.runError = null;
+    const root = host.attachShadow({ mode: 'open' });
+    this.view = new EditorView({
+      parent: root,
+      root,
+      state: EditorState.create({
+        doc: text,
+        extensions: [
+          lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
+          highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
+          runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
+          keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
+          EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' }),
+          EditorView.updateListener.of((update) => {
+            if (!update.docChanged) return;
+            // The error's line mark went with the edit; its finding goes at
+            // the next check.
+            this.runError = null;
+            onChange(update.state.doc.toString());
+          }),
+        ],
+      }),
+    });
+  }
+
+  text() {
+    return this.view.state.doc.toString();
+  }
+
+  // Replaces the whole text (a file opened, an example, a shared link).
+  setText(text) {
+    this.view.dispatch({ changes: { from: 0, to: this.view.state.doc.length, insert: text } });
+  }
+
+  // `findings`: [{ line, severity: 'error'|'warning', text }] from the check.
+  setFindings(findings) {
+    this.findings = findings;
+    this.showDiagnostics();
+  }
+
+  // Marks the line of a run's error (0: none) with the report; null clears.
+  setRunError(error) {
+    this.runError = error && error.line > 0 && error.line <= this.view.state.doc.lines ? error : null;
+    this.view.dispatch({ effects: setRunError.of(this.runError ? this.runError.line : null) });
+    this.showDiagnostics();
+    if (this.runError) {
+      const line = this.view.state.doc.line(this.runError.line);
+      this.view.dispatch({ effects: EditorView.scrollIntoView(line.from, { y: 'center' }) });
+    }
+  }
+
+  showDiagnostics() {
+    const doc = this.view.state.doc;
+    const list = this.findings.map((f) => diagnosticAt(doc, f.line, f.severity, f.text));
+    if (this.runError) list.push(diagnosticAt(doc, this.runError.line, 'error', this.runError.report));
+    this.view.dispatch(setDiagnostics(this.view.state, list));
+  }
+
+  // Puts the cursor on 1-based `line` and shows it.
+  goToLine(line) {
+    const at = this.view.state.doc.line(Math.min(Math.max(line, 1), this.view.state.doc.lines));
+    this.view.dispatch({ selection: { anchor: at.from }, scrollIntoView: true });
+    this.view.focus();
+  }
+}

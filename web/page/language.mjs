@@ -1,0 +1,68 @@
+// language.mjs: highlighting of scripts in the editor: keywords, built-in
+// commands and globals, numbers, quoted text, comments and the `@name` of a
+// function definition. A line-by-line tokenizer is enough: the language has
+// no construct that spans lines except a comment swallowing a line feed in
+// the code page, which the editor's Unicode text never shows.
+import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/language';
+import { tags } from '@lezer/highlight';
+
+const kKeywords = new Set(['if', 'else', 'for', 'while', 'break', 'arg', 'var']);
+const kBuiltins = new Set([
+  'print', 'message', 'wait', 'penDown', 'penUp', 'setStepSize', 'addAngle', 'plim',
+  'joyGetNumDevs', 'joyGetKeyCode', 'retValue', 'JOYERR_NOERROR', 'MMSYSERR_NODRIVER',
+  'MMSYSERR_INVALPARAM', 'JOYERR_UNPLUGGED', 'sys_pendown_flg', 'sys_step_size', 'sys_angle',
+]);
+// Characters that end a name: blanks, brackets, separators, operators, quotes.
+const kName = /^[^\s(){};,=+\-*/<>!~&|"@]+/;
+const kNumber = /^[0-9]+(\.[0-9]*)?([eEdD][+-]?[0-9]+)?/;
+const kOperator = /^[=+\-*/<>!~&|]/;
+
+function token(stream) {
+  if (stream.eatSpace()) return null;
+  if (stream.match('//')) {
+    stream.skipToEnd();
+    return 'comment';
+  }
+  if (stream.eat('"')) {
+    while (!stream.eol() && stream.next() !== '"');
+    return 'string';
+  }
+  if (stream.match(kNumber)) return 'number';
+  if (stream.eat('@')) {
+    stream.match(kName);
+    return 'definition';
+  }
+  if (stream.match(kName)) {
+    const word = stream.current();
+    if (kKeywords.has(word)) return 'keyword';
+    return kBuiltins.has(word) ? 'builtin' : 'variableName';
+  }
+  if (stream.match(kOperator)) return 'operator';
+  stream.next();
+  return null;
+}
+
+const quillpathLanguage = StreamLanguage.define({
+  name: 'quillpath',
+  token,
+  languageData: { commentTokens: { line: '//' } },
+  tokenTable: {
+    builtin: tags.standard(tags.variableName),
+    definition: tags.definition(tags.function(tags.variableName)),
+  },
+});
+
+const quillpathColours = HighlightStyle.define([
+  { tag: tags.keyword, color: '#7a1fa2', fontWeight: 'bold' },
+  { tag: tags.standard(tags.variableName), color: '#0b5cad' },
+  { tag: tags.definition(tags.function(tags.variableName)), color: '#a0521d', fontWeight: 'bold' },
+  { tag: tags.number, color: '#116644' },
+  { tag: tags.string, color: '#aa1111' },
+  { tag: tags.comment, color: '#777', fontStyle: 'italic' },
+  { tag: tags.operator, color: '#555' },
+]);
+
+export function quillpathHighlighting() {
+  return [quillpathLanguage, syntaxHighlighting(quillpathColours)];
+}
+
