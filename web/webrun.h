@@ -80,7 +80,7 @@ private:
     bool m_over = false;
     std::optional<CScriptError> m_unread;
     int32_t m_waitMs = 0;
-    CScriptError m_error;
+    CScriptError m_error{std::string(), 0};
     std::vector<uint8_t> m_rgba;
 };
 
