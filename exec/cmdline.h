@@ -45,6 +45,7 @@ struct CCommandLine {
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
     bool m_check = false;   // --check: look the scripts over, run nothing
     bool m_strict = false;  // --strict: with --check, warnings fail too
+    bool m_watch = false;   // --watch: run again whenever the script is saved
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","
