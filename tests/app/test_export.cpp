@@ -127,6 +127,27 @@ TEST(GifExport, TheTreeExampleStaysSmall) {
     EXPECT_LE(std::filesystem::file_size(dir.File("tree.gif")), 500'000u);
 }
 
+// A long run needs no more memory than a short one: the frames go to the
+// file as they come, not into memory, even compressed (the long run's file
+// is over 2 MB).
+TEST(GifExport, MemoryStaysFlatHoweverLongTheRun) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "sanitizer builds keep shadow memory; measured in the plain build";
+#endif
+    CTempDir dir;
+    dir.Write("s.txt", "@main() {\n  penDown();\n  setStepSize(200);\n  addAngle(1.3);\n}\n");
+    long peakKb[2] = {};
+    const char* ticks[2] = {"2000", "60000"};
+    for (int i = 0; i < 2; ++i) {
+        const CProcessResult run =
+            RunQuillpath({"--headless", "--ticks", ticks[i], "--gif", "a.gif", "s.txt"}, dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        peakKb[i] = run.maxRssKb;
+    }
+    EXPECT_GT(std::filesystem::file_size(dir.File("a.gif")), 2'000'000u);
+    EXPECT_LT(peakKb[1] - peakKb[0], 1000) << peakKb[0] << " KB, then " << peakKb[1] << " KB";
+}
+
 // The same refusals as --png, before the run; a GIF file that cannot be
 // started fails before the run too, since its frames are written during it.
 TEST(PictureExport, UnwritableOrRefusedTargetsAreErrorsThatSayWhy) {
