@@ -26,6 +26,7 @@
 
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
+#include "app/pacekeys.h"
 #include "app/png.h"
 #include "app/recorders.h"
 #include "app/report.h"
@@ -36,6 +37,7 @@
 #include "app/tickstats.h"
 #include "app/windowclock.h"
 #include "app/windowrun.h"
+#include "app/windowtitle.h"
 #include "app/worker.h"
 #include "exec/clock.h"
 #include "exec/cmdline.h"
@@ -57,14 +59,12 @@ constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 constexpr auto kKeysNoteTime = std::chrono::seconds(3);
 constexpr auto kSavedNoteTime = std::chrono::seconds(5);
 
-enum class EScriptState { Running, MainReturned, RunOver, Failed };
-
 // The program's window: the canvas on screen and the event loop that drives
 // it, the runs of the script and the end of the program.
 class CTurtleWindow {
 public:
     explicit CTurtleWindow(const CCommandLine& options)
-        : m_options(options), m_wantStats(TickStatsWanted()), m_speed(options.m_speed) {}
+        : m_options(options), m_wantStats(TickStatsWanted()), m_pace(options) {}
 
     // Opens the window; false (with the error on standard error) when there
     // is no display.
@@ -129,8 +129,7 @@ private:
     CScriptWatch m_watch;
 
     EScriptState m_state = EScriptState::Running;  // as the title shows it
-    int32_t m_speed;        // --speed as the user has changed it with + and -
-    bool m_paused = false;  // Space, on the virtual clock
+    CPaceKeys m_pace;
     std::string m_note;     // after the state in the title, until m_noteUntil
     CClock::time_point m_noteUntil;
     // Fed by the first run's clock's steps, on whichever thread takes them,
@@ -177,7 +176,7 @@ bool CTurtleWindow::StartScript() {
 
 bool CTurtleWindow::StartRun(CClock::time_point start) {
     CWindowRun* run = m_run;
-    if (m_speed != m_options.m_speed) run->clock->SetSpeed(m_speed, start);
+    m_pace.StartRun(*run->clock, start);
     return run->worker.Start([this, run] {
         std::optional<CScriptError> error;
         try {
@@ -210,7 +209,6 @@ void CTurtleWindow::RunAgain(CClock::time_point now) {
     old->host.Stop();
     m_stoppedRuns.push_back(old);
     ++m_runNumber;
-    m_paused = false;
     m_state = EScriptState::Running;
     SetNote({}, now);
     if (!StartRun(now)) {
@@ -294,29 +292,15 @@ void CTurtleWindow::WatchScript(CClock::time_point now) {
     ShowTitle();
 }
 
-// "Quillpath - ", from the second run on "run N, ", how the script stands,
-// then the speed when the user changed it, the pause, and a passing note.
+// How the script stands, then the pace when the user changed it, and a
+// passing note.
 void CTurtleWindow::ShowTitle() {
-    std::string title = "Quillpath - ";
-    if (m_runNumber > 1) title += "run " + std::to_string(m_runNumber) + ", ";
-    switch (m_state) {
-        case EScriptState::Running:
-            title += "running";
-            break;
-        case EScriptState::MainReturned:
-            title += "main returned";
-            break;
-        case EScriptState::RunOver:
-            title += "stopped after " + std::to_string(m_options.m_ticks) + " steps";
-            break;
-        case EScriptState::Failed: {
-            std::lock_guard lock(m_outcomeMutex);
-            title += "stopped on an error: " + m_run->errorText;
-            break;
-        }
+    std::string errorText;
+    if (m_state == EScriptState::Failed) {
+        std::lock_guard lock(m_outcomeMutex);
+        errorText = m_run->errorText;
     }
-    if (m_speed != m_options.m_speed) title += " - speed " + std::to_string(m_speed);
-    if (m_paused) title += " - paused";
+    std::string title = StateTitle(m_runNumber, m_state, m_options.m_ticks, errorText) + m_pace.TitleText();
     if (!m_note.empty()) title += " - " + m_note;
     Sdl().SetWindowTitle(m_window, title.c_str());
 }
@@ -360,36 +344,12 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
     }
 }
 
-// Ctrl+S and Ctrl+R always; Space, + and - on the virtual clock, where the
-// steps keep to a speed the user can change (not at full speed, which has
-// none, for + and -).
+// Ctrl+S and Ctrl+R; Space, + and - on the virtual clock.
 void CTurtleWindow::HandleKey(const SDL_Keysym& key, CClock::time_point now) {
     const bool control = (key.mod & KMOD_CTRL) != 0;
     if (control && key.sym == SDLK_s) return SaveSnapshotNow(now);
     if (control && key.sym == SDLK_r) return RunAgain(now);
-    if (control || !m_options.HasSpeed()) return;
-    int32_t speed = m_speed;
-    switch (key.sym) {
-        case SDLK_SPACE:
-            m_paused = !m_paused;
-            m_run->clock->SetPaused(m_paused, now);
-            return ShowTitle();
-        case SDLK_PLUS:
-        case SDLK_EQUALS:  // the + key without Shift
-        case SDLK_KP_PLUS:
-            speed = std::min(m_speed * 2, kMaxSpeed);
-            break;
-        case SDLK_MINUS:
-        case SDLK_KP_MINUS:
-            speed = std::max(m_speed / 2, 1);
-            break;
-        default:
-            return;
-    }
-    if (m_speed == kFullSpeed || speed == m_speed) return;
-    m_speed = speed;
-    m_run->clock->SetSpeed(m_speed, now);
-    ShowTitle();
+    if (!control && m_pace.Handle(key.sym, *m_run->clock, now)) ShowTitle();
 }
 
 void CTurtleWindow::SaveSnapshotNow(CClock::time_point now) {
