@@ -48,6 +48,7 @@ TEST(Install, GivesAProgramAMenuCanStart) {
     const CProcessResult validate = RunProcess("/usr/bin/desktop-file-validate", {desktop},
                                                prefix.Path());
     EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+    EXPECT_EQ(validate.out + validate.err, "");  // not even a hint
 
     // The script type, in a form the MIME database takes.
     const std::string mime = prefix.File("share/mime/packages/quillpath.xml");
@@ -98,6 +99,11 @@ TEST(Install, GivesAProgramAMenuCanStart) {
 // build yet: tools/run builds (there is no display here, so the program
 // itself stops at once), and the install that follows is complete.
 TEST(Install, FollowsTheReadmeInAFreshCopy) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The copy builds its own plain Release program whatever this build is,
+    // so the plain build's run of this test says all there is to say.
+    GTEST_SKIP() << "run by the plain build";
+#endif
     CTempDir dir;
     const std::string copy = dir.File("quillpath");
     const CProcessResult copied = RunProcess(

@@ -64,6 +64,7 @@ TEST_F(WindowKeysTest, CtrlSSavesTheFrameBesideTheScriptWithoutOverwriting) {
     EXPECT_EQ(ReadWholeFile(File("script.png")), "an older picture");
     PressKey(*window, "Escape");
     EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
+    EXPECT_EQ(program->Err(), "");
 }
 
 // Space stops the turtle until it is pressed again; + doubles the steps per
@@ -152,6 +153,7 @@ TEST_F(WindowKeysTest, WatchRunsTheScriptAgainOnEverySave) {
     PressKey(*window, "Escape");
     EXPECT_EQ(program->WaitForExit(kExitDeadline), 1);  // the last run ended on an error
     EXPECT_EQ(ReadWholeFile(File("out.txt")), "1\n2\n3\n4\n4\n");
+    EXPECT_EQ(program->Err(), "0 除算が行われました:  行数=3\n0 除算が行われました:  行数=3\n");
 }
 
 // A run that waits for a long time is stopped at once by the next one.
@@ -165,6 +167,7 @@ TEST_F(WindowKeysTest, RunningAgainStopsAWaitingScript) {
     PressKey(*window, "Escape");
     EXPECT_EQ(program->WaitForExit(kExitDeadline), 0);
     EXPECT_EQ(ReadWholeFile(File("out.txt")), "1\n1\n");
+    EXPECT_EQ(program->Err(), "");
 }
 
 }  // namespace
