@@ -44,7 +44,8 @@ void CPacedClock::WaitForStepTime(std::unique_lock<std::mutex>& lock) {
 
 const CPixelBuffer& CPacedClock::ComposeFrame() {
     std::lock_guard lock(m_mutex);
-    return m_clock.Frame();
+    m_shown = m_clock.Frame();  // the same size every time: no allocation after the first
+    return m_shown;
 }
 
 int64_t CPacedClock::StepsSoFar() {

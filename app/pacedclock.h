@@ -43,7 +43,9 @@ public:
     void Wait(int32_t milliseconds) override;
 
     // Window thread, at any time: the frame after the last step, and the
-    // number of steps so far.
+    // number of steps so far. The frame is the window thread's own copy:
+    // the script thread composes frames too (for --gif) while the window
+    // shows this one.
     const CPixelBuffer& ComposeFrame();
     int64_t StepsSoFar();
     bool LimitReachedSoFar();
@@ -80,6 +82,7 @@ private:
     // Cleared by the window's thread, only once the script thread has
     // stopped stepping for good (it has finished, or it reported an error).
     bool m_scriptDrives = true;
+    CPixelBuffer m_shown{kCanvasWidth, kCanvasHeight};  // the window thread's copy of the last frame
     bool m_paused = false;
     bool m_stopped = false;
     // Wakes the script thread waiting for its step time when the user
