@@ -19,12 +19,14 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 
 #include "app/pacer.h"
+#include "app/runstopped.h"
 #include "exec/clock.h"
 #include "exec/cmdline.h"
 
@@ -41,7 +43,9 @@ public:
     void Wait(int32_t milliseconds) override;
 
     // Window thread, at any time: the frame after the last step, and the
-    // number of steps so far.
+    // number of steps so far. The frame is the window thread's own copy:
+    // the script thread composes frames too (for --gif) while the window
+    // shows this one.
     const CPixelBuffer& ComposeFrame();
     int64_t StepsSoFar();
     bool LimitReachedSoFar();
@@ -59,8 +63,17 @@ public:
     // Either thread: calls `use` with the virtual clock under the lock.
     void WithClock(const std::function<void(CVirtualClock&)>& use);
 
+    // Window thread, the user's keys: no step is taken while paused, and on
+    // resuming the turtle goes on from there without making up the pause.
+    // SetSpeed changes a paced clock's factor (never full speed's).
+    void SetPaused(bool paused, CClock::time_point now);
+    void SetSpeed(int32_t speed, CClock::time_point now);
+    // Window thread: the script's next step, or the one it waits for, throws
+    // CRunStopped instead (the script is being run again).
+    void StopScript();
+
 private:
-    void WaitForStepTime();
+    void WaitForStepTime(std::unique_lock<std::mutex>& lock);
 
     CVirtualClock m_clock;
     std::mutex m_mutex;
@@ -69,4 +82,10 @@ private:
     // Cleared by the window's thread, only once the script thread has
     // stopped stepping for good (it has finished, or it reported an error).
     bool m_scriptDrives = true;
+    CPixelBuffer m_shown{kCanvasWidth, kCanvasHeight};  // the window thread's copy of the last frame
+    bool m_paused = false;
+    bool m_stopped = false;
+    // Wakes the script thread waiting for its step time when the user
+    // pauses, resumes, changes the speed or the run is stopped.
+    std::condition_variable m_changed;
 };

@@ -29,6 +29,11 @@ void CStepPacer::Restart(CClock::time_point now) {
     m_handedOut = 0;
 }
 
+void CStepPacer::SetRate(CClock::time_point now, int32_t rate) {
+    Restart(now);
+    m_rate = rate < 1 ? 1 : rate;
+}
+
 CStepPacer::CClock::duration CStepPacer::TimeOfStep(int64_t step) const {
     // Rounded up, so that a step is never handed out before its time.
     const int64_t nanoseconds = (step * kStepPeriod.count() + m_rate - 1) / m_rate;

@@ -32,6 +32,8 @@ public:
     // Starts the grid afresh at `now`: what came due before is forgotten
     // (the turtle stands still while the window is hidden).
     void Restart(CClock::time_point now);
+    // Starts the grid afresh at `now` at another rate (the user's + and -).
+    void SetRate(CClock::time_point now, int32_t rate);
 
 private:
     CClock::duration TimeOfStep(int64_t step) const;

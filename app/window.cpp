@@ -22,16 +22,22 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/joystick_sdl.h"
 #include "app/messagebox.h"
+#include "app/pacekeys.h"
 #include "app/png.h"
 #include "app/recorders.h"
 #include "app/report.h"
 #include "app/screen.h"
+#include "app/scriptwatch.h"
 #include "app/sdl_library.h"
+#include "app/snapshot.h"
 #include "app/tickstats.h"
 #include "app/windowclock.h"
+#include "app/windowrun.h"
+#include "app/windowtitle.h"
 #include "app/worker.h"
 #include "exec/clock.h"
 #include "exec/cmdline.h"
@@ -49,22 +55,22 @@ constexpr const char* kRunningTitle = "Quillpath - running";
 constexpr auto kDefaultRefresh = std::chrono::microseconds(16667);
 // The longest the loop sleeps without looking at the script's state.
 constexpr auto kLongestSleep = std::chrono::milliseconds(20);
-
-enum class EScriptState { Running, MainReturned, RunOver, Failed };
+// How long a note (the keys at the start, a saved picture) stays in the title.
+constexpr auto kKeysNoteTime = std::chrono::seconds(3);
+constexpr auto kSavedNoteTime = std::chrono::seconds(5);
 
 // The program's window: the canvas on screen and the event loop that drives
-// it, the turtle and the end of the program.
+// it, the runs of the script and the end of the program.
 class CTurtleWindow {
 public:
     explicit CTurtleWindow(const CCommandLine& options)
-        : m_options(options), m_wantStats(TickStatsWanted()) {}
+        : m_options(options), m_wantStats(TickStatsWanted()), m_pace(options) {}
 
     // Opens the window; false (with the error on standard error) when there
     // is no display.
     bool Open();
 
-    // Starts the clock and the script thread; false when the thread cannot
-    // be started.
+    // Starts the first run; false when its thread cannot be started.
     bool StartScript();
 
     // Starts the pictures recorded as the turtle goes (--gif, --svg); false
@@ -75,23 +81,33 @@ public:
     [[noreturn]] void RunUntilClosed();
 
 private:
+    bool StartRun(CClock::time_point start);
+    void RunAgain(CClock::time_point now);
+    void FreeStoppedRuns();
+
     // Script thread: reads the script and runs it.
-    std::optional<CScriptError> RunScript();
+    std::optional<CScriptError> RunScript(CWindowRun& run);
 
     // Script thread, on a script error: records it and writes the report to
-    // standard error. False when the program is already ending, too late
-    // for the report to change its exit code: then nothing is reported.
-    bool ScriptFailed(const CScriptError& error);
+    // standard error. False when the run has been replaced or the program is
+    // already ending, too late for the report to change its exit code: then
+    // nothing is reported.
+    bool ScriptFailed(CWindowRun& run, const CScriptError& error);
 
     // Script thread: reports the error that ended the run, in the box when
-    // one can be shown, and waits for the end of the process.
-    [[noreturn]] void ReportScriptError(const CScriptError& error);
+    // one can be shown and the window is not watching the script: closing
+    // the box ends the program.
+    void ReportScriptError(CWindowRun& run, const CScriptError& error);
 
     EScriptState CurrentState();
     void WatchScript(CClock::time_point now);
-    void ShowTitle(EScriptState state);
+    void ShowTitle();
+    void SetNote(std::string note, CClock::time_point until);
     void WaitForEvents(CClock::time_point now);
     bool HandleEvent(const SDL_Event& event);  // false: the window closes
+    void HandleKey(const SDL_Keysym& key, CClock::time_point now);
+    void SaveSnapshotNow(CClock::time_point now);
+    const CPixelBuffer& FrameToSave();
     [[noreturn]] void EndProgram();
     // Writes the recorded pictures as the run stands, once; false when one
     // could not be written.
@@ -102,41 +118,33 @@ private:
     bool m_wantStats;
     SDL_Window* m_window = nullptr;
     CClock::duration m_refresh = kDefaultRefresh;
-    std::unique_ptr<CTurtleClock> m_clock;
     std::optional<CTickStats> m_stats;
-    // Neither is ever destroyed: destroying the worker would join the script
-    // thread, and the window must be able to end the process while the
-    // script still runs.
-    CScriptRun* m_run = nullptr;
-    CWorkerThread* m_worker = nullptr;
+    // The run the window shows. Runs are not destroyed while their thread
+    // may run: the window must be able to end the process while the script
+    // still runs. Replaced runs wait in m_stoppedRuns until their thread
+    // has ended.
+    CWindowRun* m_run = nullptr;
+    std::vector<CWindowRun*> m_stoppedRuns;
+    int m_runNumber = 1;
+    CScriptWatch m_watch;
 
     EScriptState m_state = EScriptState::Running;  // as the title shows it
-    std::optional<CPixelBuffer> m_errorFrame;      // the frame when the error came
-    // Fed by the clock's steps, on whichever thread takes them, under the
-    // clock's lock; ended under it too.
+    CPaceKeys m_pace;
+    std::string m_note;     // after the state in the title, until m_noteUntil
+    CClock::time_point m_noteUntil;
+    // Fed by the first run's clock's steps, on whichever thread takes them,
+    // under the clock's lock; ended under it too. The recorded pictures are
+    // of the first run: they end when the script is run again.
     CPictureRecorders m_recorders;
 
     // Between the script thread's error report and the end of the program:
     // whichever comes first decides, so that a reported error always ends
     // with exit code 1 and an exit code 0 never follows a report.
     std::mutex m_outcomeMutex;
-    bool m_failed = false;       // guarded by m_outcomeMutex
-    bool m_ending = false;       // guarded by m_outcomeMutex
-    std::string m_errorText;     // UTF-8; guarded by m_outcomeMutex
+    bool m_ending = false;  // guarded by m_outcomeMutex; so is m_run's outcome
     // Set by the script thread once the user has closed the error box.
     std::atomic<bool> m_endRequested{false};
-    // Set by the script thread when the script cannot be read: nothing ran,
-    // so there is no picture of the run to write. Set before the error is
-    // reported, so that the end of the program sees it whenever it sees the
-    // error.
-    std::atomic<bool> m_scriptUnread{false};
 };
-
-// The script thread waits here for the end of the process, which only the
-// window's thread brings about.
-[[noreturn]] void WaitForTheEnd() {
-    for (;;) pause();
-}
 
 bool CTurtleWindow::Open() {
     m_window = OpenCanvasWindow(kRunningTitle);
@@ -149,67 +157,114 @@ bool CTurtleWindow::Open() {
 }
 
 bool CTurtleWindow::StartScript() {
-    m_run = new CScriptRun;
     const CClock::time_point start = CClock::now();
-    m_clock = MakeTurtleClock(m_run->Turtle(), m_options, start, m_refresh);
     if (m_wantStats) m_stats.emplace(start);
-
-    m_run->SetHost(m_clock->Host());
-    if (m_recorders.Any())
-        m_clock->WithSteps([this](CVirtualClock& steps) { steps.SetStepObserver(&m_recorders); });
     PrepareMessageBoxes();
+    if (m_options.m_watch) {
+        std::string why;
+        if (!m_watch.Start(m_options.m_sourcePath, why))
+            std::fprintf(stderr, "quillpath: cannot watch %s: %s\n", m_options.m_sourcePath.c_str(), why.c_str());
+    }
+    m_run = new CWindowRun(m_options, start, m_refresh);
+    if (m_recorders.Any())
+        m_run->clock->WithSteps([this](CVirtualClock& steps) { steps.SetStepObserver(&m_recorders); });
+    std::string keys = "keys: Ctrl+S save, Ctrl+R run again";
+    if (m_options.HasSpeed()) keys += ", Space pause, +/- speed";
+    SetNote(keys, start + kKeysNoteTime);
+    return StartRun(start);
+}
 
-    m_worker = new CWorkerThread;
-    return m_worker->Start([this] {
+bool CTurtleWindow::StartRun(CClock::time_point start) {
+    CWindowRun* run = m_run;
+    m_pace.StartRun(*run->clock, start);
+    return run->worker.Start([this, run] {
         std::optional<CScriptError> error;
         try {
-            error = RunScript();
+            error = RunScript(*run);
         } catch (const CHeadlessRunOver&) {
             // The last step --ticks allows came while the script waited: the
             // script stops where it stands.
+        } catch (const CRunStopped&) {
+            // The window runs the script again; this run is over.
         } catch (...) {
             // Nothing the interpreter does should throw; if it runs out of
             // memory the user still hears why the script stopped.
             error = ScriptStoppedError(std::current_exception());
         }
-        if (error) ReportScriptError(*error);
+        if (error) ReportScriptError(*run, *error);
     });
 }
 
-std::optional<CScriptError> CTurtleWindow::RunScript() {
-    std::optional<CScriptFile> file = ReadScriptFile(m_options.m_sourcePath, m_options.m_encoding);
-    if (!file) {
-        m_scriptUnread.store(true);
-        return UnreadableScriptError();
+// A fresh run on a clean canvas; the old one is stopped and freed once its
+// thread has ended.
+void CTurtleWindow::RunAgain(CClock::time_point now) {
+    EndRecorders();
+    m_run->clock->WithSteps([](CVirtualClock& steps) { steps.SetStepObserver(nullptr); });
+    CWindowRun* fresh = new CWindowRun(m_options, now, m_refresh);
+    CWindowRun* old = m_run;
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        m_run = fresh;
     }
-    return m_run->RunText(std::move(file->bytes), m_options.m_args, file->encoding);
+    old->host.Stop();
+    m_stoppedRuns.push_back(old);
+    ++m_runNumber;
+    m_state = EScriptState::Running;
+    SetNote({}, now);
+    if (!StartRun(now)) {
+        std::fputs("quillpath: cannot start the script thread\n", stderr);
+        EndProgram();
+    }
 }
 
-bool CTurtleWindow::ScriptFailed(const CScriptError& error) {
+void CTurtleWindow::FreeStoppedRuns() {
+    std::erase_if(m_stoppedRuns, [](CWindowRun* run) {
+        if (!run->worker.Finished()) return false;
+        delete run;
+        return true;
+    });
+}
+
+std::optional<CScriptError> CTurtleWindow::RunScript(CWindowRun& run) {
+    std::optional<CScriptFile> file = ReadScriptFile(m_options.m_sourcePath, m_options.m_encoding);
+    if (!file) {
+        run.unread.store(true);
+        return UnreadableScriptError();
+    }
+    return run.script.RunText(std::move(file->bytes), m_options.m_args, file->encoding);
+}
+
+bool CTurtleWindow::ScriptFailed(CWindowRun& run, const CScriptError& error) {
     std::lock_guard lock(m_outcomeMutex);
-    if (m_ending) return false;
-    m_failed = true;
-    m_errorText = ScriptErrorText(error, m_options);
+    if (m_ending || &run != m_run) return false;
+    run.failed = true;
+    run.errorText = ScriptErrorText(error, m_options);
     WriteScriptErrorToStderr(error, m_options);
     return true;
 }
 
-void CTurtleWindow::ReportScriptError(const CScriptError& error) {
+void CTurtleWindow::ReportScriptError(CWindowRun& run, const CScriptError& error) {
     // No parent window: the box stands on its own, apart from the canvas. If
     // it cannot be shown, the title and standard error have to do, and the
-    // program ends when the user closes the window.
-    if (ScriptFailed(error) && ShowErrorBox(ScriptErrorText(error, m_options))) m_endRequested.store(true);
-    WaitForTheEnd();
+    // program ends when the user closes the window. While watching, the
+    // next save is the answer to an error, so there is no box.
+    if (!ScriptFailed(run, error) || m_options.m_watch) return;
+    if (!ShowErrorBox(ScriptErrorText(error, m_options))) return;
+    std::lock_guard lock(m_outcomeMutex);
+    if (&run == m_run) m_endRequested.store(true);
 }
 
 void CTurtleWindow::RunUntilClosed() {
     for (;;) {
         const CClock::time_point now = CClock::now();
         if (m_endRequested.load()) EndProgram();
+        if (m_watch.SavedAndSettled(now)) RunAgain(now);
+        FreeStoppedRuns();
         WatchScript(now);
-        const CAdvance advance = m_clock->Advance(now, WindowShown(m_window));
+        if (!m_note.empty() && now >= m_noteUntil) SetNote({}, now);
+        const CAdvance advance = m_run->clock->Advance(now, WindowShown(m_window));
         if (m_stats) m_stats->Count(now, advance.steps);
-        if (advance.showFrame) PresentFrame(m_window, m_clock->Frame());
+        if (advance.showFrame) PresentFrame(m_window, m_run->clock->Frame());
         WaitForEvents(now);
     }
 }
@@ -217,10 +272,10 @@ void CTurtleWindow::RunUntilClosed() {
 EScriptState CTurtleWindow::CurrentState() {
     {
         std::lock_guard lock(m_outcomeMutex);
-        if (m_failed) return EScriptState::Failed;
+        if (m_run->failed) return EScriptState::Failed;
     }
-    if (m_clock->LimitReached()) return EScriptState::RunOver;
-    if (m_worker->Finished()) return EScriptState::MainReturned;
+    if (m_run->clock->LimitReached()) return EScriptState::RunOver;
+    if (m_run->worker.Finished()) return EScriptState::MainReturned;
     return EScriptState::Running;
 }
 
@@ -229,37 +284,36 @@ void CTurtleWindow::WatchScript(CClock::time_point now) {
     if (state == m_state) return;
     // The turtle has not moved since the error was reported, as far as this
     // thread is concerned: this is the frame the error left.
-    if (state == EScriptState::Failed) m_errorFrame = m_clock->Frame();
+    if (state == EScriptState::Failed) m_run->errorFrame = m_run->clock->Frame();
     if (RunEndsAt(state)) EndRecorders();
-    if (state == EScriptState::Failed || m_worker->Finished()) m_clock->ScriptStopped(now);
+    if (state == EScriptState::Failed || m_run->worker.Finished()) m_run->clock->ScriptStopped(now);
     m_state = state;
-    ShowTitle(state);
+    m_note.clear();
+    ShowTitle();
 }
 
-void CTurtleWindow::ShowTitle(EScriptState state) {
-    std::string title;
-    switch (state) {
-        case EScriptState::Running:
-            title = kRunningTitle;
-            break;
-        case EScriptState::MainReturned:
-            title = "Quillpath - main returned";
-            break;
-        case EScriptState::RunOver:
-            title = "Quillpath - stopped after " + std::to_string(m_options.m_ticks) + " steps";
-            break;
-        case EScriptState::Failed: {
-            std::lock_guard lock(m_outcomeMutex);
-            title = "Quillpath - stopped on an error: " + m_errorText;
-            break;
-        }
+// How the script stands, then the pace when the user changed it, and a
+// passing note.
+void CTurtleWindow::ShowTitle() {
+    std::string errorText;
+    if (m_state == EScriptState::Failed) {
+        std::lock_guard lock(m_outcomeMutex);
+        errorText = m_run->errorText;
     }
+    std::string title = StateTitle(m_runNumber, m_state, m_options.m_ticks, errorText) + m_pace.TitleText();
+    if (!m_note.empty()) title += " - " + m_note;
     Sdl().SetWindowTitle(m_window, title.c_str());
 }
 
+void CTurtleWindow::SetNote(std::string note, CClock::time_point until) {
+    m_note = std::move(note);
+    m_noteUntil = until;
+    ShowTitle();
+}
 
 void CTurtleWindow::WaitForEvents(CClock::time_point now) {
-    const CClock::time_point wake = std::min(m_clock->NextWake(now), now + kLongestSleep);
+    CClock::time_point wake = std::min(m_run->clock->NextWake(now), now + kLongestSleep);
+    if (const std::optional<CClock::time_point> check = m_watch.NextCheck()) wake = std::min(wake, *check);
     const auto untilWake = std::chrono::ceil<std::chrono::milliseconds>(wake - now);
     SDL_Event event;
     if (Sdl().WaitEventTimeout(&event, static_cast<int>(std::max<int64_t>(untilWake.count(), 0))) &&
@@ -273,20 +327,48 @@ bool CTurtleWindow::HandleEvent(const SDL_Event& event) {
         case SDL_QUIT:  // also SIGINT and SIGTERM
             return false;
         case SDL_KEYDOWN:
-            // Escape closes the window; Enter, and every other key, does nothing.
-            return event.key.keysym.sym != SDLK_ESCAPE;
+            // Escape closes the window; Enter, and every key without a job,
+            // does nothing.
+            if (event.key.keysym.sym == SDLK_ESCAPE) return false;
+            HandleKey(event.key.keysym, CClock::now());
+            return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) return false;
             // Showing the window again repaints the last frame; only the
             // clock moves the turtle, so its speed does not depend on how
             // often the window is uncovered.
-            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentFrame(m_window, m_clock->Frame());
+            if (event.window.event == SDL_WINDOWEVENT_EXPOSED) PresentFrame(m_window, m_run->clock->Frame());
             return true;
         default:
             return true;
     }
 }
 
+// Ctrl+S and Ctrl+R; Space, + and - on the virtual clock.
+void CTurtleWindow::HandleKey(const SDL_Keysym& key, CClock::time_point now) {
+    const bool control = (key.mod & KMOD_CTRL) != 0;
+    if (control && key.sym == SDLK_s) return SaveSnapshotNow(now);
+    if (control && key.sym == SDLK_r) return RunAgain(now);
+    if (!control && m_pace.Handle(key.sym, *m_run->clock, now)) ShowTitle();
+}
+
+void CTurtleWindow::SaveSnapshotNow(CClock::time_point now) {
+    if (m_run->unread.load()) return;  // nothing ran: there is no picture
+    if (std::optional<std::string> path = SaveSnapshot(FrameToSave(), m_options.m_sourcePath))
+        SetNote("saved " + *path, now + kSavedNoteTime);
+    else
+        SetNote("could not save the picture", now + kSavedNoteTime);
+}
+
+// What --png would write now: after an error, the frame as it stood then.
+const CPixelBuffer& CTurtleWindow::FrameToSave() {
+    bool failed = false;
+    {
+        std::lock_guard lock(m_outcomeMutex);
+        failed = m_run->failed;
+    }
+    return failed && m_run->errorFrame ? *m_run->errorFrame : m_run->clock->Frame();
+}
 
 // The recorded pictures end at an error, and on the virtual clock where a
 // headless run of the script ends, so that both make the same files: at the
@@ -302,8 +384,8 @@ bool CTurtleWindow::RunEndsAt(EScriptState state) const {
 // A script that could not be read made no run to show.
 bool CTurtleWindow::EndRecorders() {
     bool written = true;
-    m_clock->WithSteps([&](CVirtualClock& steps) {
-        if (m_scriptUnread.load()) m_recorders.Abandon();
+    m_run->clock->WithSteps([&](CVirtualClock& steps) {
+        if (m_run->unread.load()) m_recorders.Abandon();
         else written = m_recorders.Finish(steps.Frame(), steps.Canvas().Marker(), steps.Steps());
     });
     return written;
@@ -315,15 +397,14 @@ void CTurtleWindow::EndProgram() {
         // From here on a script error is too late to be reported.
         std::lock_guard lock(m_outcomeMutex);
         m_ending = true;
-        failed = m_failed;
+        failed = m_run->failed;
     }
     // The script thread is neither told nor waited for: it may be stuck in
     // a loop or a long wait, and it ends with the process.
     if (m_stats) m_stats->Print();
     int exitCode = failed ? 1 : 0;
-    if (!m_options.m_pngPath.empty() && !m_scriptUnread.load()) {
-        const CPixelBuffer& frame = failed && m_errorFrame ? *m_errorFrame : m_clock->Frame();
-        if (!SaveFramePng(m_options.m_pngPath, frame, m_options.m_sourcePath)) exitCode = 1;
+    if (!m_options.m_pngPath.empty() && !m_run->unread.load()) {
+        if (!SaveFramePng(m_options.m_pngPath, FrameToSave(), m_options.m_sourcePath)) exitCode = 1;
     }
     if (!EndRecorders()) exitCode = 1;
     EndProcess(exitCode);

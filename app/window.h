@@ -18,10 +18,16 @@
 // the program. Where no box can be shown, the window stays open with the
 // error in its title.
 //
+// Keys: Ctrl+S saves the frame beside the script (snapshot.h), Ctrl+R runs
+// the script again in a fresh run (windowrun.h), and with --speed Space, +
+// and - change the pace (pacekeys.h). With --watch every save of the script
+// runs it again (scriptwatch.h); an error then shows in the title alone and
+// the window waits for the next save.
+//
 // Escape or closing the window ends the program at once, whatever the script
-// is doing, as do SIGINT and SIGTERM. The exit code is 1 once a script error
-// has been reported, however the program ends, and 0 otherwise (or 1 when the
-// PNG cannot be written or output was lost).
+// is doing, as do SIGINT and SIGTERM. The exit code is 1 once the last run
+// of the script has reported an error, however the program ends, and 0
+// otherwise (or 1 when the PNG cannot be written or output was lost).
 #pragma once
 
 struct CCommandLine;

@@ -2,7 +2,10 @@
 #include "app/windowclock.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "app/joystick_sdl.h"
 #include "app/pacedclock.h"
@@ -11,6 +14,33 @@
 #include "exec/clock.h"
 
 namespace {
+
+// The script's real-time wait, which the window can cut short to run the
+// script again; otherwise it sleeps as long as the standard wait does.
+class CStoppableSleep final : public CScriptTimer {
+public:
+    void Wait(int32_t milliseconds) override {
+        std::unique_lock lock(m_mutex);
+        if (m_stopped) throw CRunStopped{};
+        if (milliseconds <= 0) {
+            lock.unlock();
+            std::this_thread::yield();
+            return;
+        }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        if (m_changed.wait_until(lock, until, [this] { return m_stopped; })) throw CRunStopped{};
+    }
+    void Stop() {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopped = false;
+};
 
 // Real time: a step for every 10 ms that passes while the window is shown.
 // The virtual clock here only keeps the steps and the canvas; its time is
@@ -42,12 +72,16 @@ public:
     bool LimitReached() override { return false; }
     void ScriptStopped(CClock::time_point) override {}
     void WithSteps(const std::function<void(CVirtualClock&)>& use) override { use(m_steps); }
+    void SetPaused(bool, CClock::time_point) override {}
+    void SetSpeed(int32_t, CClock::time_point) override {}
+    void StopScript() override { m_sleep.Stop(); }
 
 private:
     CVirtualClock m_steps;
     CStepPacer m_pacer;
     CSdlJoystickSource m_joysticks;
-    CComposedHost m_host{CheckedStandardOutput(), RealSleep(), m_joysticks};
+    CStoppableSleep m_sleep;
+    CComposedHost m_host{CheckedStandardOutput(), m_sleep, m_joysticks};
 };
 
 // --speed: the paced virtual clock; frames at the display's refresh.
@@ -84,6 +118,9 @@ public:
     bool LimitReached() override { return m_clock.LimitReachedSoFar(); }
     void ScriptStopped(CClock::time_point now) override { m_clock.GoOnAlone(now); }
     void WithSteps(const std::function<void(CVirtualClock&)>& use) override { m_clock.WithClock(use); }
+    void SetPaused(bool paused, CClock::time_point now) override { m_clock.SetPaused(paused, now); }
+    void SetSpeed(int32_t speed, CClock::time_point now) override { m_clock.SetSpeed(speed, now); }
+    void StopScript() override { m_clock.StopScript(); }
 
 private:
     CPacedClock m_clock;

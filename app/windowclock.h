@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/runstopped.h"
 #include "exec/clock.h"
 #include "exec/cmdline.h"
 #include "exec/host.h"
@@ -45,6 +46,13 @@ public:
     // the lock the steps are taken with: to follow the steps (SetStepObserver)
     // and to read the run as it stands.
     virtual void WithSteps(const std::function<void(CVirtualClock&)>& use) = 0;
+    // The user's keys on the virtual clock (--speed); nothing in real time,
+    // where the turtle keeps the wall clock's pace.
+    virtual void SetPaused(bool paused, CClock::time_point now) = 0;
+    virtual void SetSpeed(int32_t speed, CClock::time_point now) = 0;
+    // The script's waits from now on, and the one it is in, throw
+    // CRunStopped: the window is about to run the script again.
+    virtual void StopScript() = 0;
 };
 
 // The clock the command line asks for, starting at `start`; `refresh`: how

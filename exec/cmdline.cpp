@@ -218,7 +218,12 @@ std::string UsageText() {
         "\n"
         "Exit codes: 0 normal end, 1 error in the script or lost output (also when\n"
         "the window is closed after an error), 2 bad command line or no display.\n"
-        "With --check: 0 no error (with --strict: no warning either), 1 otherwise.\n";
+        "With --check: 0 no error (with --strict: no warning either), 1 otherwise.\n"
+        "\n"
+        "Keys in the window: Ctrl+S saves the frame beside SCRIPT as NAME.png (or\n"
+        "NAME-2.png, NAME-3.png... never over a file), Ctrl+R runs the script again\n"
+        "from the start, Escape ends the program. With --speed: Space pauses and\n"
+        "resumes, + and - double and halve the speed (from 1 to 1000).\n";
     return text;
 }
 

@@ -48,6 +48,7 @@ struct CCommandLine {
     bool m_strict = false;  // --strict: with --check, warnings fail too
     ELanguage m_language = ELanguage::Japanese;  // --lang, else QUILLPATH_LANG
     bool m_languageGiven = false;                // --lang was given: it wins over QUILLPATH_LANG
+    bool m_watch = false;   // --watch: run again whenever the script is saved
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","

@@ -141,6 +141,18 @@ const std::array kOptions = {
                .usage = "--svg FILE",
                .help = "on exit, write the drawing to FILE as an SVG picture (after a\n"
                        "script error: as it stood at the error)"},
+    // The window stays open across runs, so it has a file to watch; a
+    // headless run ends with its one run.
+    COptionRow{.name = "--watch", .value = None, .store = StoreFlag<&CCommandLine::m_watch>,
+               .usage = "--watch",
+               .help = "run the script again, in the same window, whenever its file is\n"
+                       "saved; a script error leaves the window open",
+               .refuses = "--headless", .refusal = "is for the window, not for"},
+    // The menu entry names the spiral example here and the script the file
+    // manager opens after it: started from the menu, it has no script word.
+    COptionRow{.name = "--default-script", .value = Required,
+               .store = StoreFileName<&CCommandLine::m_sourcePath>, .usage = "--default-script FILE",
+               .help = "the script to run when no SCRIPT is named (instead of test.txt)"},
     COptionRow{.name = "--encoding", .value = Required, .store = StoreEncoding, .usage = "--encoding E",
                .help = "how SCRIPT is read: auto (the default), cp932 or utf-8;\n"
                        "auto takes UTF-8 when the file starts with a byte-order\n"
@@ -157,7 +169,7 @@ const std::array kOptions = {
                .help = "run nothing: read every word after the options as a script,\n"
                        "and list its errors and likely mistakes, one line each\n"
                        "(FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)",
-               .refuses = "--headless --ticks --speed --png --gif --svg",
+               .refuses = "--headless --ticks --speed --png --gif --svg --watch",
                .refusal = "runs nothing and does not go with"},
     COptionRow{.name = "--strict", .value = None, .store = StoreFlag<&CCommandLine::m_strict>,
                .usage = "--strict", .help = "with --check: warnings fail the check too",

@@ -38,12 +38,26 @@ TEST(Install, GivesAProgramAMenuCanStart) {
     // and it is one that desktops accept.
     const std::string desktop = prefix.File("share/applications/quillpath.desktop");
     const std::string entry = ReadText(desktop);
-    EXPECT_NE(entry.find("\nExec=" + binary + " " + examples + "/spiral.txt\n"), std::string::npos)
+    // From the menu (%f empty) the spiral runs; from the file manager, the
+    // script opened.
+    EXPECT_NE(entry.find("\nExec=" + binary + " --default-script " + examples + "/spiral.txt %f\n"),
+              std::string::npos)
         << entry;
+    EXPECT_NE(entry.find("\nMimeType=text/x-quillpath;text/plain;\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=quillpath\n"), std::string::npos) << entry;
     const CProcessResult validate = RunProcess("/usr/bin/desktop-file-validate", {desktop},
                                                prefix.Path());
     EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
+    EXPECT_EQ(validate.out + validate.err, "");  // not even a hint
+
+    // The script type, in a form the MIME database takes.
+    const std::string mime = prefix.File("share/mime/packages/quillpath.xml");
+    EXPECT_NE(ReadText(mime).find("<glob pattern=\"*.qp\"/>"), std::string::npos);
+    const CProcessResult database =
+        RunProcess("/usr/bin/update-mime-database", {prefix.File("share/mime")}, prefix.Path());
+    EXPECT_EQ(database.exitCode, 0) << database.err;
+    EXPECT_NE(ReadText(prefix.File("share/mime/globs")).find("text/x-quillpath:*.qp"),
+              std::string::npos);
 
     // The icon at every size of the theme, square and of that size.
     std::istringstream sizes(QP_ICON_SIZES);
@@ -81,6 +95,40 @@ TEST(Install, GivesAProgramAMenuCanStart) {
     const std::optional<CPixelBuffer> b = ReadPng(prefix.File("built.png"));
     ASSERT_TRUE(a && b);
     EXPECT_TRUE(*a == *b);
+}
+
+// The README's two commands, in its order, in a copy of the sources with no
+// build yet: tools/run builds (there is no display here, so the program
+// itself stops at once), and the install that follows is complete.
+TEST(Install, FollowsTheReadmeInAFreshCopy) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The copy builds its own plain Release program whatever this build is,
+    // so the plain build's run of this test says all there is to say.
+    GTEST_SKIP() << "run by the plain build";
+#endif
+    CTempDir dir;
+    const std::string copy = dir.File("quillpath");
+    const CProcessResult copied = RunProcess(
+        "/bin/sh",
+        {"-c", "mkdir -p \"$1\" && cd \"$0\" && git ls-files -z --cached --others --exclude-standard"
+               " | xargs -0 cp --parents -t \"$1\" 2>/dev/null; test -f \"$1/tools/run\"",
+         QP_SOURCE_DIR, copy},
+        dir.Path());
+    ASSERT_EQ(copied.exitCode, 0) << copied.err;
+
+    const CProcessResult run = RunProcess(
+        "/usr/bin/env", {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER",
+                         copy + "/tools/run", "examples/spiral.txt"},
+        copy, 1800);
+    ASSERT_EQ(run.exitCode, 2) << run.err;  // built, and no window to open
+    const CProcessResult install = RunProcess(
+        QP_CMAKE, {"--install", "build/release", "--prefix", dir.File("prefix")}, copy);
+    ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
+    for (const std::string path :
+         {"bin/quillpath", "share/applications/quillpath.desktop", "share/man/man1/quillpath.1",
+          "share/mime/packages/quillpath.xml", "share/icons/hicolor/48x48/apps/quillpath.png",
+          "share/quillpath/examples/spiral.txt"})
+        EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("prefix/" + path))) << path;
 }
 
 }  // namespace

@@ -74,6 +74,11 @@ INSTANTIATE_TEST_SUITE_P(
                  -1, EEncodingChoice::Utf8},
         CRunCase{"EncodingCp932AfterEquals", {"--encoding=cp932", "s.txt"}, "s.txt", "", false, -1,
                  "", -1, EEncodingChoice::Cp932},
+        // The menu entry's fallback, and the file manager's script after it.
+        CRunCase{"DefaultScriptWhenNoneNamed", {"--default-script", "/x/spiral.txt"},
+                 "/x/spiral.txt", "", false, -1, ""},
+        CRunCase{"NamedScriptOverDefault", {"--default-script", "/x/spiral.txt", "s.txt"}, "s.txt",
+                 "", false, -1, ""},
         CRunCase{"EncodingAutoLastOneWins", {"--encoding=cp932", "--encoding", "auto"}, "test.txt",
                  "", false, -1, "", -1, EEncodingChoice::Auto}),
     [](const testing::TestParamInfo<CRunCase>& info) { return std::string(info.param.name); });
@@ -129,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"CheckWithTicks", {"--ticks=5", "--check", "--headless"}, "--check"},
                     CErrorCase{"CheckWithSpeed", {"--speed", "2", "--check"}, "--speed"},
                     CErrorCase{"CheckWithPng", {"--check", "--png", "a.png", "s.txt"}, "--png"},
+                    CErrorCase{"WatchWithHeadless", {"--watch", "--headless", "s.txt"}, "--headless"},
+                    CErrorCase{"CheckWithWatch", {"--check", "--watch", "s.txt"}, "--watch"},
                     CErrorCase{"StrictWithoutCheck", {"--strict", "s.txt"}, "--check"},
                     CErrorCase{"CheckWithValue", {"--check=yes"}, "--check"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
