@@ -3,10 +3,9 @@
 // The window runs the script again (Ctrl+R, --watch) in a fresh run: a new
 // interpreter, turtle, clock and canvas, on a new script thread. The old run
 // is told to stop; its script thread ends at its next wait, line of output or
-// joystick query, and the run is freed once it has. A script that never does
-// any of these (a loop that only computes) cannot be stopped from outside;
-// its run is left to the end of the process, and nothing of it reaches the
-// window or the output again.
+// joystick query, or, in a loop that only computes, when the run next hands
+// the host a pause between stretches of statements, and the run is freed once
+// it has. Nothing of a stopped run reaches the window or the output again.
 #pragma once
 
 #include <atomic>
@@ -53,6 +52,7 @@ public:
         Check();
         return m_host.JoyGetPos(id, info);
     }
+    void BetweenSlices() override { Check(); }
 
 private:
     void Check() const {

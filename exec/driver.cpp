@@ -12,14 +12,20 @@ void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
     DeclareGlobals(*this);
 }
 
-// The whole run in slices as long as it allows: each ends at a wait, which
-// the host carries out (its exceptions pass through), or at main's end.
+// The whole run in slices: each ends at a wait, which the host carries out
+// (its exceptions pass through), at main's end, or after a stretch of
+// statements, when the host may end a run it has given up on. A stretch is
+// long enough that its end costs nothing measurable.
 void CScriptRun::RunMain(std::string_view mainArgs) {
+    constexpr int64_t kStatementsBetweenHostCalls = int64_t{1} << 16;
     StartMain(mainArgs);
     for (;;) {
-        const CPause pause = RunUntilPause(kNoSliceLimit);
-        if (pause.reason == EPause::MainReturned) return;
-        if (pause.reason == EPause::Waited) Host().Wait(pause.waitMilliseconds);
+        const CPause pause = RunUntilPause(kStatementsBetweenHostCalls);
+        switch (pause.reason) {
+            case EPause::MainReturned: return;
+            case EPause::Waited: Host().Wait(pause.waitMilliseconds); break;
+            case EPause::SliceSpent: Host().BetweenSlices(); break;
+        }
     }
 }
 

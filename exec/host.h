@@ -73,6 +73,12 @@ public:
     virtual void Wait(int32_t milliseconds) { RealSleep().Wait(milliseconds); }
     virtual uint32_t JoyGetNumDevs() { return NoJoysticks().JoyGetNumDevs(); }
     virtual uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) { return NoJoysticks().JoyGetPos(id, info); }
+
+    // Called now and then while a run computes without waiting, printing or
+    // reading a joystick, so that a host that gives up on a run (the window
+    // running its script again) can end even a loop that only computes, by
+    // throwing as it would from Wait. Nothing by default.
+    virtual void BetweenSlices() {}
 };
 
 // A host of the parts it is given, which must outlive it.

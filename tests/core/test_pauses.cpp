@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,22 @@ TEST(Pauses, ExamplesDrawTheSameInOneCallAndInSlices) {
             ExpectSameInSlices(std::string(QP_SOURCE_DIR "/examples/") + name + ".txt", 20000);
         EXPECT_GT(whole.waits.size(), 10u) << whole.error;
     }
+}
+
+// A whole run hands its host a pause now and then even while it only
+// computes, so that a host that gives up on the run can end it.
+TEST(Pauses, AWholeRunThatOnlyComputesStillComesBackToItsHost) {
+    struct CGivingUpHost : qptest::CCaptureHost {
+        int calls = 0;
+        void BetweenSlices() override {
+            if (++calls == 3) throw std::runtime_error("given up");
+        }
+    };
+    CGivingUpHost host;
+    CScriptRun run;
+    run.SetHost(host);
+    EXPECT_THROW(run.RunText("@main(){ while(1) { } }", ""), std::runtime_error);
+    EXPECT_EQ(host.calls, 3);
 }
 
 }  // namespace
