@@ -13,14 +13,13 @@ void CScriptRun::Prepare(std::string bytes, ETextEncoding encoding) {
 }
 
 // The whole run in slices: each ends at a wait, which the host carries out
-// (its exceptions pass through), at main's end, or after a stretch of
-// statements, when the host may end a run it has given up on. A stretch is
+// (its exceptions pass through), at main's end, or after `slice` statements,
+// when the host may end a run it has given up on. The default stretch is
 // long enough that its end costs nothing measurable.
-void CScriptRun::RunMain(std::string_view mainArgs) {
-    constexpr int64_t kStatementsBetweenHostCalls = int64_t{1} << 16;
+void CScriptRun::RunMain(std::string_view mainArgs, int64_t slice) {
     StartMain(mainArgs);
     for (;;) {
-        const CPause pause = RunUntilPause(kStatementsBetweenHostCalls);
+        const CPause pause = RunUntilPause(slice);
         switch (pause.reason) {
             case EPause::MainReturned: return;
             case EPause::Waited: Host().Wait(pause.waitMilliseconds); break;
@@ -30,10 +29,10 @@ void CScriptRun::RunMain(std::string_view mainArgs) {
 }
 
 std::optional<CScriptError> CScriptRun::RunText(std::string bytes, std::string_view mainArgs,
-                                                ETextEncoding encoding) {
+                                                ETextEncoding encoding, int64_t slice) {
     try {
         Prepare(std::move(bytes), encoding);
-        RunMain(mainArgs);
+        RunMain(mainArgs, slice);
     } catch (CScriptError& error) {
         return std::move(error);
     }

@@ -45,8 +45,13 @@ public:
     // RunUntilPause that hand each wait to the host.
     std::optional<CScriptError> RunFile(const std::string& path, std::string_view mainArgs,
                                         EEncodingChoice choice = EEncodingChoice::Auto);
+    // `slice`: how many statements RunUntilPause may run before the host is
+    // called between slices (CScriptHost::BetweenSlices); tests and the
+    // fuzzer vary it to prove that a paused run resumes exactly.
+    static constexpr int64_t kStatementsBetweenHostCalls = int64_t{1} << 16;
     std::optional<CScriptError> RunText(std::string bytes, std::string_view mainArgs,
-                                        ETextEncoding encoding = ETextEncoding::Cp932);
+                                        ETextEncoding encoding = ETextEncoding::Cp932,
+                                        int64_t slice = kStatementsBetweenHostCalls);
 
     // The stages the entry points go through; these throw CScriptError.
     // Prepare strips the comments, builds the function table and declares
@@ -54,7 +59,7 @@ public:
     // does that and runs until main returns, waiting on the host.
     void Prepare(std::string bytes, ETextEncoding encoding = ETextEncoding::Cp932);
     void StartMain(std::string_view mainArgs);
-    void RunMain(std::string_view mainArgs);
+    void RunMain(std::string_view mainArgs, int64_t slice = kStatementsBetweenHostCalls);
 
     // ---- runs that pause (run.cpp) -------------------------------------------
     // Why RunUntilPause returned. A run that has to wait does not wait

@@ -37,23 +37,6 @@ struct CScriptOutcome {
 
 constexpr char kMainArgs[] = "10,20,";
 
-// main in RunUntilPause slices of `slice` statements, each wait handed to
-// the host between them, as a caller that must never block runs it.
-std::optional<CScriptError> RunInSlices(CScriptRun& run, CScriptHost& host, std::string bytes,
-                                        ETextEncoding encoding, int64_t slice) {
-    try {
-        run.Prepare(std::move(bytes), encoding);
-        run.StartMain(kMainArgs);
-        for (;;) {
-            const CScriptRun::CPause pause = run.RunUntilPause(slice);
-            if (pause.reason == CScriptRun::EPause::MainReturned) return std::nullopt;
-            if (pause.reason == CScriptRun::EPause::Waited) host.Wait(pause.waitMilliseconds);
-        }
-    } catch (CScriptError& error) {
-        return std::move(error);
-    }
-}
-
 // `slice` 0 runs main in one call.
 CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeCache, bool keepOutput,
                          int64_t slice = 0) {
@@ -64,8 +47,8 @@ CScriptOutcome RunScript(std::string bytes, ETextEncoding encoding, bool decodeC
     run.SetDecodeCache(decodeCache);
     CScriptOutcome outcome;
     try {
-        outcome.error = slice == 0 ? run.RunText(std::move(bytes), kMainArgs, encoding)
-                                   : RunInSlices(run, host.Host(), std::move(bytes), encoding, slice);
+        outcome.error =
+            run.RunText(std::move(bytes), kMainArgs, encoding, slice == 0 ? CScriptRun::kNoSliceLimit : slice);
         host.Clock().TakeRemainingSteps();
     } catch (const CStatementBudgetSpent&) {
         outcome.budgetSpent = true;

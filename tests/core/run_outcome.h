@@ -61,23 +61,6 @@ struct CRunWay {
     int64_t budget = -1;
 };
 
-// main run in slices the way a caller that must not block runs it: each
-// wait handed to the host between slices.
-inline std::optional<CScriptError> RunInSlices(CScriptRun& run, CScriptHost& host, std::string bytes,
-                                               std::string_view args, ETextEncoding encoding, int64_t slice) {
-    try {
-        run.Prepare(std::move(bytes), encoding);
-        run.StartMain(args);
-        for (;;) {
-            const CScriptRun::CPause pause = run.RunUntilPause(slice);
-            if (pause.reason == CScriptRun::EPause::MainReturned) return std::nullopt;
-            if (pause.reason == CScriptRun::EPause::Waited) host.Wait(pause.waitMilliseconds);
-        }
-    } catch (CScriptError& error) {
-        return std::move(error);
-    }
-}
-
 inline CRunOutcome RunOneWay(const std::string& bytes, ETextEncoding encoding, std::string_view args,
                              const CRunWay& way) {
     CScriptRun run;
@@ -88,7 +71,7 @@ inline CRunOutcome RunOneWay(const std::string& bytes, ETextEncoding encoding, s
     CRunOutcome outcome;
     try {
         const std::optional<CScriptError> error =
-            way.slice == 0 ? run.RunText(bytes, args, encoding) : RunInSlices(run, host, bytes, args, encoding, way.slice);
+            run.RunText(bytes, args, encoding, way.slice == 0 ? CScriptRun::kNoSliceLimit : way.slice);
         if (error) outcome.error = error->Text();
     } catch (const CStatementBudgetSpent&) {
         outcome.budgetSpent = true;

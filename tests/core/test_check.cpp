@@ -5,31 +5,15 @@
 
 #include <string>
 
+#include "check_findings.h"
 #include "exec/check.h"
 #include "test_support.h"
 
 namespace {
 
-// The findings as --check prints them, without the file name.
-std::string Findings(std::string_view script) {
-    std::string out;
-    for (const CDiagnostic& d : CheckScriptText(std::string(script), ETextEncoding::Cp932)) {
-        out += std::to_string(d.line);
-        out += d.severity == ESeverity::Error ? ": error: " : ": warning: ";
-        out += d.text + "\n";
-    }
-    return out;
-}
-
-struct CCheckCase {
-    const char* name;
-    std::string_view script;
-    std::string findings;
-};
-
-void ExpectFindings(const std::vector<CCheckCase>& cases) {
-    for (const CCheckCase& c : cases) EXPECT_EQ(Findings(c.script), c.findings) << c.name;
-}
+using qptest::CCheckCase;
+using qptest::ExpectFindings;
+using qptest::Findings;
 
 // Every case is also run: the checker's error must be the run's report.
 void ExpectRunStopsAtFirst(const std::vector<CCheckCase>& cases) {

@@ -5,31 +5,16 @@
 
 #include <string>
 
+#include "check_findings.h"
 #include "exec/check.h"
 #include "test_support.h"
 #include "tests/e2e_cases.h"
 
 namespace {
 
-std::string Findings(std::string_view script) {
-    std::string out;
-    for (const CDiagnostic& d : CheckScriptText(std::string(script), ETextEncoding::Cp932)) {
-        out += std::to_string(d.line);
-        out += d.severity == ESeverity::Error ? ": error: " : ": warning: ";
-        out += d.text + "\n";
-    }
-    return out;
-}
-
-struct CTrapCase {
-    const char* name;
-    std::string_view script;
-    std::string findings;
-};
-
-void ExpectFindings(const std::vector<CTrapCase>& cases) {
-    for (const CTrapCase& c : cases) EXPECT_EQ(Findings(c.script), c.findings) << c.name;
-}
+using qptest::CCheckCase;
+using qptest::ExpectFindings;
+using qptest::Findings;
 
 TEST(CheckTraps, EachTrapIsNamedWithItsCodeLineAndFix) {
     ExpectFindings({
