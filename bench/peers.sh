@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# peers.sh: the interpreter side by side with CPython and Lua 5.4 on three
-# workloads, each written the same way in the three languages (bench/peers/):
+# peers.sh: the interpreter side by side with CPython, Lua 5.4 and LuaJIT's
+# interpreter (luajit -joff, the compiler off) on three workloads, each written the same way in the three languages (bench/peers/):
 # the twins' loops test and step their counter in their own code, as the
 # script's for does.
 #
@@ -8,10 +8,10 @@
 #   fib    recursive Fibonacci of n = 27, results through globals
 #   calls  n = 1,000,000 calls of a one-line function
 #
-# The two loops are run once more against twins in the form a Python or Lua
-# programmer would write them (range, Lua's numeric for), which those
-# interpreters run faster: loop-idiomatic and calls-idiomatic, with the same
-# Quillpath script.
+# The three are run once more against twins in the form a Python or Lua
+# programmer would write them (range, Lua's numeric for, locals, results
+# returned), which those interpreters run faster: loop-idiomatic,
+# fib-idiomatic and calls-idiomatic, with the same Quillpath script.
 #
 #   bench/peers.sh [path/to/quillpath]
 #
@@ -46,6 +46,7 @@ bin=${1:-$root/build/release/quillpath}
 # milliseconds at every start, which would count against CPython.
 python=${PYTHON:-$(python3 -c 'import sys; print(sys.executable)')}
 lua=${LUA:-lua5.4}
+luajit=${LUAJIT:-luajit}
 runs=${QP_BENCH_RUNS:-5}
 peers="$root/bench/peers"
 work=$(mktemp -d)
@@ -55,7 +56,8 @@ trap 'rm -rf "$work"' EXIT
 web=${QP_BENCH_WEB:-$root/build/web/quillpath.mjs}
 [[ -f $web ]] || web=""
 
-workloads=("loop 3000000" "fib 27" "calls 1000000" "loop-idiomatic 3000000" "calls-idiomatic 1000000")
+workloads=("loop 3000000" "fib 27" "calls 1000000" "loop-idiomatic 3000000" "fib-idiomatic 27"
+           "calls-idiomatic 1000000")
 
 # same_number A B: whether two printed numbers agree digit for digit.
 same_number() {
@@ -72,13 +74,14 @@ for entry in "${workloads[@]}"; do
     commands=("$(printf '%q ' "$bin" --headless "$peers/${name%-idiomatic}.txt" "$n")"
               "$(printf '%q ' "$python" "$peers/$name.py" "$n")"
               "$(printf '%q ' "$python" -S "$peers/$name.py" "$n")"
-              "$(printf '%q ' "$lua" "$peers/$name.lua" "$n")")
+              "$(printf '%q ' "$lua" "$peers/$name.lua" "$n")"
+              "$(printf '%q ' "$luajit" -joff "$peers/$name.lua" "$n")")
     [[ -n $web ]] && commands+=("$(printf '%q ' node "$web" --headless "$peers/${name%-idiomatic}.txt" "$n")")
     outputs=()
     for command in "${commands[@]}"; do outputs+=("$(eval "$command")"); done
     for other in "${outputs[@]:1}"; do
         if ! same_number "${outputs[0]}" "$other"; then
-            echo "$name: the outputs differ: $(printf "'%s' " "${outputs[@]}")(Quillpath, CPython, CPython -S, Lua${web:+, WebAssembly})" >&2
+            echo "$name: the outputs differ: $(printf "'%s' " "${outputs[@]}")(Quillpath, CPython, CPython -S, Lua, LuaJIT -joff${web:+, WebAssembly})" >&2
             mismatch=1
             break
         fi
@@ -95,10 +98,11 @@ def seconds(command):
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
-web = len(open(f"{work}/{workloads[0].split()[0]}.commands").read().splitlines()) > 4
-print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | ÷ CPython | ÷ CPython -S | ÷ Lua |"
+web = len(open(f"{work}/{workloads[0].split()[0]}.commands").read().splitlines()) > 5
+print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | LuaJIT -joff "
+      "| ÷ CPython | ÷ CPython -S | ÷ Lua | ÷ LuaJIT -joff |"
       + (" WebAssembly | ÷ native |" if web else ""))
-print("|---|---|---|---|---|---|---|---|---|" + ("---|---|" if web else ""))
+print("|---|---|---|---|---|---|---|---|---|---|---|" + ("---|---|" if web else ""))
 for entry in workloads:
     name, n = entry.split()
     commands = [shlex.split(line) for line in open(f"{work}/{name}.commands").read().splitlines()]
@@ -106,16 +110,16 @@ for entry in workloads:
     for _ in range(runs):
         for i, command in enumerate(commands):
             times[i].append(seconds(command))
-    qp, py, bare, lua = (statistics.median(t) for t in times[:4])
+    qp, py, bare, lua, jit = (statistics.median(t) for t in times[:5])
     # Each ratio is the median of the rounds' own ratios: the programs of a
     # round ran within a second of each other, so a slow spell of the
     # machine that lasts longer than that cancels out of the ratio.
     def ratio(peer, over=0):
         return statistics.median(q / p for q, p in zip(times[over], times[peer]))
-    row = (f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s "
-           f"| {ratio(1):.2f} | {ratio(2):.2f} | {ratio(3):.1f} |")
+    row = (f"| {name} | {int(n):,} | {qp:.3f} s | {py:.3f} s | {bare:.3f} s | {lua:.3f} s | {jit:.3f} s "
+           f"| {ratio(1):.2f} | {ratio(2):.2f} | {ratio(3):.1f} | {ratio(4):.1f} |")
     if web:
-        row += f" {statistics.median(times[4]):.3f} s | {ratio(0, over=4):.2f} |"
+        row += f" {statistics.median(times[5]):.3f} s | {ratio(0, over=5):.2f} |"
     print(row)
 PY
 exit $mismatch

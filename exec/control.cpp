@@ -40,6 +40,10 @@ void PlanLoop(CScriptRun& run, const CArgs& args, EBuiltin builtin, CLoopPlan& p
     }
     entry.condition = loop.condition;
     entry.conditionExpr = run.KeepExpression(entry.condition);
+    if (run.DecodeCacheOn()) {
+        entry.round = &plan.round;
+        entry.out = &plan.out;
+    }
 }
 
 inline double LoopConditionOf(CScriptRun& run, const CLoopEntry& loop) {
@@ -56,9 +60,11 @@ void RunLoop(CScriptRun& run, const CLoopPlan& plan) {
     else run.Top().m_pos = plan.entry.close + 1;
 }
 
-void LeaveLoop(CFrame& frame) {
+CLink* LeaveLoop(CFrame& frame) {
+    CLink* out = frame.m_loops.back().out;
     frame.m_pos = frame.m_loops.back().close;
     frame.PopLoop();
+    return out;
 }
 
 }  // namespace
@@ -83,20 +89,16 @@ void RunBreak(CScriptRun& run, const CArgs&) {
     LeaveLoop(frame);
 }
 
-void EndLoopPass(CScriptRun& run) {
+CLink* EndLoopPass(CScriptRun& run) {
     CFrame& frame = run.Top();
     const CLoopEntry& top = frame.m_loops.back();
-    if (!TruncatedTrue(LoopConditionOf(run, top))) {
-        LeaveLoop(frame);
-        return;
+    if (!TruncatedTrue(LoopConditionOf(run, top))) return LeaveLoop(frame);
+    if (top.stepName >= 0) {
+        // The condition is tested before the step: a condition that became
+        // false inside the block ends the loop without running the step.
+        run.AssignReal(top.stepName, run.Evaluate(top.stepExpr, top.step).value);
+        if (!ExactTrue(LoopConditionOf(run, top))) return LeaveLoop(frame);
     }
-    if (top.stepName < 0) {
-        frame.m_pos = top.open;
-        return;
-    }
-    // The condition is tested before the step: a condition that became false
-    // inside the block ends the loop without running the step.
-    run.AssignReal(top.stepName, run.Evaluate(top.stepExpr, top.step).value);
-    if (ExactTrue(LoopConditionOf(run, top))) frame.m_pos = top.open;
-    else LeaveLoop(frame);
+    frame.m_pos = top.open;
+    return top.round;
 }

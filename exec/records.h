@@ -27,6 +27,16 @@ struct CBinding {
     const CCompiledExpr* expr = nullptr;  // its compiled expression, or null
 };
 
+struct CStatementRecord;
+
+// A way from one statement to the next one run, found once: from a position
+// the run goes on at, the first statement past the filler there, and its
+// record. Both depend on the text alone.
+struct CLink {
+    int32_t at = -1;  // -1: not worked out yet
+    CStatementRecord* record = nullptr;
+};
+
 // A for or while statement, planned on its first run. The checks are all
 // made at once, but a fault is reported where the statement's run meets it:
 // an early one before the for's first assignment is evaluated, a late one
@@ -38,16 +48,8 @@ struct CLoopPlan {
     std::string_view init;
     const CCompiledExpr* initExpr = nullptr;
     CLoopEntry entry;       // what the loop pushes when it is entered
-};
-
-struct CStatementRecord;
-
-// A way from one statement to the next one run, found once: from a position
-// the run goes on at, the first statement past the filler there, and its
-// record. Both depend on the text alone.
-struct CLink {
-    int32_t at = -1;  // -1: not worked out yet
-    CStatementRecord* record = nullptr;
+    CLink round;            // from the "{": the block's first statement
+    CLink out;              // from the "}": the statement after the loop
 };
 
 // What the executor does with a record. if and else, the commonest

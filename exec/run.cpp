@@ -100,8 +100,8 @@ EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
     CFrame& frame = run.Top();
     if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
         if (!run.SpendStatement()) return EGoOn::Pause;
-        EndLoopPass(run);
-        link = run.NoLink();
+        CLink* way = EndLoopPass(run);
+        link = way ? way : run.NoLink();
         return EGoOn::Yes;
     }
     if (run.Depth() == CScriptRun::kMainDepth) return EGoOn::MainReturned;
@@ -129,9 +129,9 @@ struct CWayOn {
         stop = ReachLimit(run, link);
         if (stop != EGoOn::Yes) return {nullptr, nullptr};
         frame = &run.Top();
-        // After a loop's pass the position is looked at here; after a
-        // return, when the caller's link knows the statement below the
-        // limit, the stepping loop takes it the common way.
+        // After a loop's pass or a return, when the link (the loop's own,
+        // or the caller's) knows the statement below the limit, the
+        // stepping loop takes it the common way.
         known = nullptr;
         if (link == run.NoLink()) continue;
         if (link->record && link->at < frame->m_limit) return {nullptr, link};

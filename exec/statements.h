@@ -65,7 +65,9 @@ void RunBreak(CScriptRun& run, const CArgs& args);
 
 // Ends a pass of the innermost loop, once the position has passed its "}":
 // tests the condition (a for steps first), and goes round or leaves.
-void EndLoopPass(CScriptRun& run);
+// Returns the link from where the position then stands (the "{" or the
+// "}"), or null when the run keeps no records.
+CLink* EndLoopPass(CScriptRun& run);
 
 // ---- if and else, which the executor runs in line ---------------------------
 // if and else, and the second test after a for step, use the exact test;

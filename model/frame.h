@@ -15,6 +15,7 @@
 #include "model/varstore.h"
 
 struct CCompiledExpr;
+struct CLink;
 
 // An open loop. Texts are views into the prepared text, which outlives every
 // frame. The expressions are also given as compiled expressions of the run
@@ -27,6 +28,11 @@ struct CLoopEntry {
     int32_t stepName = -1;        // the for statement's step variable; -1 for while
     std::string_view step;        // the for statement's step expression
     const CCompiledExpr* stepExpr = nullptr;
+    // The executor's ways on from the end of a pass, kept with the loop
+    // statement's record: to the block's first statement when the loop goes
+    // round, past the "}" when it is left. Null when the run keeps no records.
+    CLink* round = nullptr;
+    CLink* out = nullptr;
 };
 
 struct CFrame {

@@ -1,14 +1,14 @@
--- calls-idiomatic.lua: n calls of a one-line function that counts in a global, from a
--- for loop in the form a Lua programmer writes it.
-c = 0
-
-function bump()
-    c = c + 1
+-- calls-idiomatic.lua: n calls of a one-line function, in the form a Lua
+-- programmer writes it: a local function that returns the count, called from
+-- a numeric for.
+local function bump(c)
+    return c + 1
 end
 
-function main(n)
-    for i = 1, n do
-        bump()
+local function main(n)
+    local c = 0
+    for _ = 1, n do
+        c = bump(c)
     end
     print(string.format("%g", c))
 end

@@ -121,4 +121,30 @@ TEST(DecodeCache, GeneratedScriptsBehaveTheSameWithAndWithoutItAndInSlices) {
     EXPECT_GE(ends.size(), 12u);  // distinct messages, plus the two other ends
 }
 
+// The end of a loop's pass goes on by links kept with the loop statement: to
+// the block's first statement, and past the "}" when the loop is left. These
+// scripts leave loops into every kind of place: the end of a body (a
+// return), an outer loop's end, an empty block, a loop left by break and
+// entered again, a condition that turns false inside the block.
+TEST(DecodeCache, LoopEndsGoOnTheSameWay) {
+    const char* const scripts[] = {
+        "@f(arg n) { for(i = 0, i < n, i = i + 1) { print(i); } }\n"
+        "@main(arg a, arg b) { f(3); f(0); f(2); print(i); }\n",
+        "@main(arg a, arg b) { for(i = 0, i < 3, i = i + 1) { for(j = 0, j < i, j = j + 1) { print(i * 10 + j); } } "
+        "print(j); }\n",
+        "@main(arg a, arg b) { k = 0; while(k < 2) {} k = 5; for(i = 0, i < 2, i = i + 1) {}\n print(i); }\n",
+        "@main(arg a, arg b) { for(r = 0, r < 3, r = r + 1) { for(i = 0, i < 9, i = i + 1) { if(i == r) { break(); } "
+        "print(i); } print(r); } }\n",
+        "@main(arg a, arg b) { for(i = 0, i < 5, i = i + 1) { if(i == 2) { i = 10; } print(i); }\n\n print(i); }\n",
+        "@main(arg a, arg b) { w = 0.5; while(w < 3) { w = w + 1; print(w); }\n}\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const CRunOutcome cached = RunWithCache(script, true);
+        EXPECT_TRUE(cached.error.empty()) << cached.error;
+        EXPECT_EQ(cached, RunWithCache(script, false));
+        for (const int64_t slice : kSlices) EXPECT_EQ(cached, RunWithCache(script, true, slice));
+    }
+}
+
 }  // namespace
