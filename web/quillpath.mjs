@@ -42,7 +42,9 @@ function refuseWindow() {
 
 function runCheck(core, options) {
   const files = options.checkPaths.map((file, i) => ({ name: options.shownPaths[i], bytes: loadSourceFile(file) }));
-  const { stdout, exitCode } = core.check(files, { strict: options.strict, encoding: options.encoding });
+  const { stdout, exitCode } = core.check(files, {
+    strict: options.strict, encoding: options.encoding, language: options.language,
+  });
   writeOut(1, stdout);
   return exitCode;
 }
@@ -88,7 +90,9 @@ function runHeadless(core, options) {
   }
   const bytes = loadSourceFile(options.source);
   const ticks = options.ticks >= 0 ? options.ticks : null;
-  const run = core.prepare({ bytes, encoding: options.encoding, args: options.args, ticks });
+  const run = core.prepare({
+    bytes, encoding: options.encoding, args: options.args, ticks, language: options.language, file: options.source,
+  });
   try {
     const end = runSlices(run);
     if (end.kind === 'error') {
@@ -134,7 +138,7 @@ async function main() {
   let code;
   try {
     const core = await loadCore();
-    code = runCommand(core, core.parseCommandLine(process.argv.slice(2)));
+    code = runCommand(core, core.parseCommandLine(process.argv.slice(2), process.env.QUILLPATH_LANG));
   } catch (error) {
     // The module's memory is exhausted (or the module failed): reported as
     // the native program reports a run that stopped, never as a stack trace.
