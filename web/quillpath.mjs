@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // quillpath.mjs: the native program's command line under Node.js, for
-// everything that needs no window: --headless runs (with --ticks, --png and
-// --encoding), --check, --help and --version, with the same output, reports,
-// exit codes and pictures. The run goes through slices and never blocks on
+// everything that needs no window: --headless runs (with --ticks, --png,
+// --encoding and --lang), --check, --help and --version, with the same
+// output, reports, exit codes and pictures. It writes PNG pictures only:
+// --gif and --svg are parsed as the native program parses them, then refused. The run goes through slices and never blocks on
 // a wait: the virtual clock takes each wait at once.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -37,6 +38,16 @@ function writeOut(fd, text) {
 
 function refuseWindow() {
   writeOut(2, 'quillpath: this program has no window: use --headless or --check (try --help)\n');
+  return EXIT_USAGE;
+}
+
+// The picture formats this program does not write, by option.
+const UNWRITTEN_PICTURES = [['gif', '--gif'], ['svg', '--svg']];
+
+function refuseUnwrittenPicture(options) {
+  const found = UNWRITTEN_PICTURES.find(([field]) => options[field]);
+  if (!found) return null;
+  writeOut(2, `quillpath: option ${found[1]} is not available here: this program writes PNG pictures only\n`);
   return EXIT_USAGE;
 }
 
@@ -123,6 +134,8 @@ function runCommand(core, options) {
   }
   if (options.check) return runCheck(core, options);
   if (!options.headless) return refuseWindow();
+  const refused = refuseUnwrittenPicture(options);
+  if (refused !== null) return refused;
   // A picture that could never be saved is refused before the run.
   if (options.png) {
     const why = pngTargetRefusal(options.png, options.source);
