@@ -9,6 +9,8 @@ namespace {
 
 std::string_view SeverityWord(ESeverity severity) { return severity == ESeverity::Error ? "error" : "warning"; }
 
+}  // namespace
+
 // The form compilers use, which editors and CI jump to; a finding about the
 // whole file (it cannot be read) has no line.
 std::string FindingLine(const std::string& shownPath, const CDiagnostic& d) {
@@ -24,8 +26,6 @@ std::string FindingLine(const std::string& shownPath, const CDiagnostic& d) {
     line += '\n';
     return line;
 }
-
-}  // namespace
 
 int RunCheck(const CCommandLine& options) {
     bool failed = false;

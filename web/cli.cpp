@@ -69,7 +69,9 @@ std::string Describe(const CCommandLine& o) {
            EncodingName(o.m_encoding) + "\",\"check\":" + (o.m_check ? "true" : "false") +
            ",\"strict\":" + (o.m_strict ? "true" : "false") + ",\"source\":" + Quoted(o.m_sourcePath) +
            ",\"args\":" + Quoted(o.m_args) + ",\"checkPaths\":" + QuotedList(o.m_checkPaths, false) +
-           ",\"shownPaths\":" + QuotedList(o.m_checkPaths, true) + "}";
+           ",\"shownPaths\":" + QuotedList(o.m_checkPaths, true) + ",\"gif\":" + Quoted(o.m_gifPath) +
+           ",\"svg\":" + Quoted(o.m_svgPath) + ",\"language\":\"" +
+           (o.m_language == ELanguage::English ? "en" : "ja") + "\"}";
 }
 
 }  // namespace
@@ -77,15 +79,19 @@ std::string Describe(const CCommandLine& o) {
 extern "C" {
 
 // `words`: the command line without the program's name, each word ended by
-// a NUL. Returns the JSON's length; the text is at qp_parsed_data().
-EMSCRIPTEN_KEEPALIVE int32_t qp_parse_command_line(const char* words, int32_t size, int32_t count) {
+// a NUL; `language`: QUILLPATH_LANG's value, or null when it is unset.
+// Returns the JSON's length; the text is at qp_parsed_data().
+EMSCRIPTEN_KEEPALIVE int32_t qp_parse_command_line(const char* words, int32_t size, int32_t count,
+                                                   const char* language) {
     std::vector<std::string_view> list;
     const char* at = words;
     for (int32_t i = 0; i < count && at < words + size; ++i) {
         list.emplace_back(at);
         at += list.back().size() + 1;
     }
-    g_parsed = Describe(ParseCommandLine(list));
+    CCommandLine options = ParseCommandLine(list);
+    ApplyLanguageVariable(options, language);
+    g_parsed = Describe(options);
     return static_cast<int32_t>(g_parsed.size());
 }
 

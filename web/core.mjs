@@ -6,11 +6,15 @@
 //   const core = await loadCore(options)
 //     options.wasmBinary: the module's bytes, if the caller has them;
 //     options.locateFile(name): the URL of quillpath_core.wasm in a browser.
-//   const run = core.prepare({ bytes, encoding: 'auto'|'cp932'|'utf-8', args, ticks })
+//   const run = core.prepare({ bytes, encoding: 'auto'|'cp932'|'utf-8', args, ticks,
+//                              language: 'ja'|'en', file })
 //     args: main's argument string (each word followed by ","); ticks: the
 //     --ticks limit or null; bytes null: the file could not be read (the
-//     first slice reports it); statementLimit (tests only): the run ends,
-//     as if main returned, after that many statements.
+//     first slice reports it); language: the error report's ('ja' unless
+//     given); file: the script's name, which an English report names
+//     (test.txt, the native program's default, unless given);
+//     statementLimit (tests only): the run ends, as if main returned, after
+//     that many statements.
 //   run.slice(budget) -> {kind:'wait', ms} | {kind:'budget'} | {kind:'returned'}
 //                        | {kind:'error', report, line}
 //     runs at most `budget` statements and never blocks; after 'wait' the
@@ -20,11 +24,13 @@
 //     'returned' or 'error' the run is over.
 //   run.takeOutput(), run.advanceClock(ms), run.takeSteps(n), run.steps(),
 //   run.limitReached(), run.frame() (RGBA 692 x 479), run.dispose()
-//   core.check(files [{name, bytes}], {strict, encoding}) -> {stdout, exitCode}
-//     bytes null: the file could not be read.
+//   core.check(files [{name, bytes}], {strict, encoding, language}) -> {stdout, exitCode}
+//     bytes null: the file could not be read; language: the errors' ('ja'
+//     unless given; the warnings are English in both).
 //   core.detectEncoding(bytes) -> 'utf-8'|'cp932'; core.decodeText(bytes, encoding)
 //   core.setJoysticks({numDevs(), getPos(id) -> {code, buttons}}) or null
-//   core.parseCommandLine(words) -> the native command line's options, and
+//   core.parseCommandLine(words, languageVariable) -> the native command
+//     line's options, QUILLPATH_LANG's value (undefined when unset) applied;
 //   core.canHold(size) -> whether memory has room for that many bytes: for
 //     quillpath.mjs
 import createQuillpathModule from './quillpath_core.mjs';
@@ -33,6 +39,7 @@ export const FRAME_WIDTH = 692;
 export const FRAME_HEIGHT = 479;
 
 const ENCODINGS = { auto: 0, cp932: 1, 'utf-8': 2 };
+const LANGUAGES = { ja: 0, en: 1 };
 const SLICE_KINDS = ['wait', 'budget', 'returned', 'error'];
 const utf8Decoder = new TextDecoder('utf-8');
 const utf8Encoder = new TextEncoder();
@@ -40,6 +47,12 @@ const utf8Encoder = new TextEncoder();
 function encodingCode(name) {
   const code = ENCODINGS[name ?? 'auto'];
   if (code === undefined) throw new Error(`unknown encoding '${name}'`);
+  return code;
+}
+
+function languageCode(name) {
+  const code = LANGUAGES[name ?? 'ja'];
+  if (code === undefined) throw new Error(`unknown language '${name}'`);
   return code;
 }
 
@@ -86,17 +99,23 @@ class Core {
     return utf8Decoder.decode(this.m.HEAPU8.subarray(start, start + size));
   }
 
-  prepare({ bytes, encoding = 'auto', args = '', ticks = null, statementLimit = null }) {
+  prepare({
+    bytes, encoding = 'auto', args = '', ticks = null, language = 'ja', file = 'test.txt', statementLimit = null,
+  }) {
     const code = encodingCode(encoding);
+    const lang = languageCode(language);
     const handle = this.withBytes(bytes ?? new Uint8Array(0), (scriptAt, scriptSize) =>
       this.withBytes(utf8Encoder.encode(args), (argsAt, argsSize) =>
-        this.m._qp_prepare(scriptAt, scriptSize, bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1)));
+        this.withBytes(utf8Encoder.encode(file), (fileAt, fileSize) =>
+          this.m._qp_prepare(scriptAt, scriptSize, bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1,
+            lang, fileAt, fileSize))));
     if (statementLimit !== null) this.m._qp_limit_statements(handle, statementLimit);
     return new Run(this, handle);
   }
 
-  check(files, { strict = false, encoding = 'auto' } = {}) {
+  check(files, { strict = false, encoding = 'auto', language = 'ja' } = {}) {
     const code = encodingCode(encoding);
+    const lang = languageCode(language);
     let stdout = '';
     let failed = false;
     const flag = this.m._malloc(4);
@@ -106,7 +125,8 @@ class Core {
         const nameBytes = utf8Encoder.encode(name);
         const size = this.withBytes(bytes ?? new Uint8Array(0), (at, length) =>
           this.withBytes(nameBytes, (nameAt, nameSize) =>
-            this.m._qp_check(at, length, bytes ? 1 : 0, code, nameAt, nameSize, strict ? 1 : 0, flag)));
+            this.m._qp_check(at, length, bytes ? 1 : 0, code, nameAt, nameSize, strict ? 1 : 0, lang,
+              flag)));
         stdout += this.result(size);
         if (this.m.HEAP32[flag >> 2]) failed = true;
       }
@@ -135,9 +155,13 @@ class Core {
     return true;
   }
 
-  parseCommandLine(words) {
+  parseCommandLine(words, languageVariable) {
     const bytes = utf8Encoder.encode(words.map((word) => word + '\0').join(''));
-    const size = this.withBytes(bytes, (at, length) => this.m._qp_parse_command_line(at, length, words.length));
+    const parse = (variableAt) => this.withBytes(bytes, (at, length) =>
+      this.m._qp_parse_command_line(at, length, words.length, variableAt));
+    const size = languageVariable === undefined
+      ? parse(0)
+      : this.withBytes(utf8Encoder.encode(languageVariable + '\0'), (at) => parse(at));
     const start = this.m._qp_parsed_data();
     return JSON.parse(utf8Decoder.decode(this.m.HEAPU8.subarray(start, start + size)));
   }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "exec/check.h"
+#include "exec/checkrun.h"
 #include "exec/scriptfile.h"
 #include "script/codepage.h"
 #include "script/fatal.h"
@@ -29,7 +30,7 @@ int32_t SetResult(std::string text) {
     return static_cast<int32_t>(g_result.size());
 }
 
-std::string SeverityWord(ESeverity severity) { return severity == ESeverity::Error ? "error" : "warning"; }
+ELanguage LanguageOf(int32_t code) { return code == 1 ? ELanguage::English : ELanguage::Japanese; }
 
 }  // namespace
 
@@ -38,11 +39,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* qp_result_data() { return g_result.data(); }
 
 // `readable` 0: the script's file could not be read, which the run's first
-// slice reports as the native program does.
+// slice reports as the native program does. `language` 1: the report is in
+// English and names the script `file`.
 EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(const char* bytes, int32_t size, int32_t readable, int32_t encoding,
-                                         const char* args, int32_t argsSize, double ticks) {
+                                         const char* args, int32_t argsSize, double ticks, int32_t language,
+                                         const char* file, int32_t fileSize) {
     auto* run = new CWebRun(Bytes(bytes, size), ChoiceOf(encoding), Bytes(args, argsSize),
                             ticks < 0 ? -1 : static_cast<int64_t>(ticks));
+    run->SetReport(LanguageOf(language), Bytes(file, fileSize));
     if (!readable) run->FailUnread(UnreadableScriptError());
     return run;
 }
@@ -55,7 +59,7 @@ EMSCRIPTEN_KEEPALIVE void qp_limit_statements(CWebRun* run, double statements) {
 }
 EMSCRIPTEN_KEEPALIVE int32_t qp_wait_ms(CWebRun* run) { return run->WaitMs(); }
 // The error's report: its length is returned, the text is in the result buffer.
-EMSCRIPTEN_KEEPALIVE int32_t qp_error_report(CWebRun* run) { return SetResult(run->Error().Text()); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_error_report(CWebRun* run) { return SetResult(run->ErrorReport()); }
 EMSCRIPTEN_KEEPALIVE int32_t qp_error_line(CWebRun* run) { return run->Error().line; }
 EMSCRIPTEN_KEEPALIVE int32_t qp_take_output(CWebRun* run) { return SetResult(run->TakeOutput()); }
 EMSCRIPTEN_KEEPALIVE int32_t qp_advance_clock(CWebRun* run, int32_t ms) { return run->AdvanceClock(ms); }
@@ -69,22 +73,22 @@ EMSCRIPTEN_KEEPALIVE void qp_dispose(CWebRun* run) { delete run; }
 
 // The checker's lines for one file, as `quillpath --check` prints them;
 // returns their length (text in the result buffer) and sets *failed.
+// `name` is the file as the lines show it; `language` as for qp_prepare.
 EMSCRIPTEN_KEEPALIVE int32_t qp_check(const char* bytes, int32_t size, int32_t readable, int32_t encoding,
-                                      const char* name, int32_t nameSize, int32_t strict, int32_t* failed) {
+                                      const char* name, int32_t nameSize, int32_t strict, int32_t language,
+                                      int32_t* failed) {
     std::vector<CDiagnostic> findings;
     if (readable) {
         std::string text = Bytes(bytes, size);
         const ETextEncoding chosen = PrepareScriptBytes(text, ChoiceOf(encoding));
-        findings = CheckScriptText(std::move(text), chosen);
+        findings = CheckScriptText(std::move(text), chosen, LanguageOf(language));
     } else {
-        findings = {{0, ESeverity::Error, UnreadableScriptError().message}};
+        findings = {{0, ESeverity::Error, MessageIn(LanguageOf(language), kMsgSourceUnreadable)}};
     }
     const std::string shown = Bytes(name, nameSize);
     std::string out;
     for (const CDiagnostic& d : findings) {
-        out += shown;
-        if (d.line > 0) out += ':' + std::to_string(d.line);
-        out += ": " + SeverityWord(d.severity) + ": " + d.text + '\n';
+        out += FindingLine(shown, d);
         if (d.severity == ESeverity::Error || strict) *failed = 1;
     }
     return SetResult(std::move(out));

@@ -1,8 +1,9 @@
 #!/usr/bin/env node
 // quillpath.mjs: the native program's command line under Node.js, for
-// everything that needs no window: --headless runs (with --ticks, --png and
-// --encoding), --check, --help and --version, with the same output, reports,
-// exit codes and pictures. The run goes through slices and never blocks on
+// everything that needs no window: --headless runs (with --ticks, --png,
+// --encoding and --lang), --check, --help and --version, with the same
+// output, reports, exit codes and pictures. It writes PNG pictures only:
+// --gif and --svg are parsed as the native program parses them, then refused. The run goes through slices and never blocks on
 // a wait: the virtual clock takes each wait at once.
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -40,9 +41,21 @@ function refuseWindow() {
   return EXIT_USAGE;
 }
 
+// The picture formats this program does not write, by option.
+const UNWRITTEN_PICTURES = [['gif', '--gif'], ['svg', '--svg']];
+
+function refuseUnwrittenPicture(options) {
+  const found = UNWRITTEN_PICTURES.find(([field]) => options[field]);
+  if (!found) return null;
+  writeOut(2, `quillpath: option ${found[1]} is not available here: this program writes PNG pictures only\n`);
+  return EXIT_USAGE;
+}
+
 function runCheck(core, options) {
   const files = options.checkPaths.map((file, i) => ({ name: options.shownPaths[i], bytes: loadSourceFile(file) }));
-  const { stdout, exitCode } = core.check(files, { strict: options.strict, encoding: options.encoding });
+  const { stdout, exitCode } = core.check(files, {
+    strict: options.strict, encoding: options.encoding, language: options.language,
+  });
   writeOut(1, stdout);
   return exitCode;
 }
@@ -88,7 +101,9 @@ function runHeadless(core, options) {
   }
   const bytes = loadSourceFile(options.source);
   const ticks = options.ticks >= 0 ? options.ticks : null;
-  const run = core.prepare({ bytes, encoding: options.encoding, args: options.args, ticks });
+  const run = core.prepare({
+    bytes, encoding: options.encoding, args: options.args, ticks, language: options.language, file: options.source,
+  });
   try {
     const end = runSlices(run);
     if (end.kind === 'error') {
@@ -119,6 +134,8 @@ function runCommand(core, options) {
   }
   if (options.check) return runCheck(core, options);
   if (!options.headless) return refuseWindow();
+  const refused = refuseUnwrittenPicture(options);
+  if (refused !== null) return refused;
   // A picture that could never be saved is refused before the run.
   if (options.png) {
     const why = pngTargetRefusal(options.png, options.source);
@@ -134,7 +151,7 @@ async function main() {
   let code;
   try {
     const core = await loadCore();
-    code = runCommand(core, core.parseCommandLine(process.argv.slice(2)));
+    code = runCommand(core, core.parseCommandLine(process.argv.slice(2), process.env.QUILLPATH_LANG));
   } catch (error) {
     // The module's memory is exhausted (or the module failed): reported as
     // the native program reports a run that stopped, never as a stack trace.

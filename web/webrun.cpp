@@ -8,6 +8,7 @@
 #include <emscripten.h>
 #endif
 
+#include "exec/report.h"
 #include "script/source.h"
 
 namespace {
@@ -90,6 +91,13 @@ CWebRun::CWebRun(std::string bytes, EEncodingChoice choice, std::string args, in
     m_encoding = PrepareScriptBytes(m_bytes, choice);
     m_run.SetHost(m_host);
 }
+
+void CWebRun::SetReport(ELanguage language, std::string file) {
+    m_report.m_language = language;
+    m_report.m_sourcePath = std::move(file);
+}
+
+std::string CWebRun::ErrorReport() const { return ScriptErrorText(m_error, m_report); }
 
 ESliceEnd CWebRun::Fail(CScriptError error) {
     m_over = true;

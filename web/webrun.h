@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "exec/clock.h"
+#include "exec/cmdline.h"
 #include "exec/host.h"
 #include "exec/run.h"
 
@@ -50,6 +51,10 @@ public:
     ESliceEnd Slice(int64_t budget);
     int32_t WaitMs() const { return m_waitMs; }
     const CScriptError& Error() const { return m_error; }
+    // The error as the program reports it: in `language`, naming the script
+    // `file` in English.
+    void SetReport(ELanguage language, std::string file);
+    std::string ErrorReport() const;
 
     // Ends the run after `statements` statements, as the fuzz runs end: for
     // the differential test, whose generated scripts may never end.
@@ -81,6 +86,7 @@ private:
     std::optional<CScriptError> m_unread;
     int32_t m_waitMs = 0;
     CScriptError m_error{std::string(), 0};
+    CCommandLine m_report;  // the language and script the report names
     std::vector<uint8_t> m_rgba;
 };
 

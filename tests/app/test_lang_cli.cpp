@@ -14,7 +14,7 @@ namespace {
 CProcessResult RunWithLang(const std::string& lang, std::vector<std::string> words, const std::string& dir) {
     std::vector<std::string> envWords = {"-u", "QUILLPATH_LANG"};
     if (!lang.empty()) envWords.push_back("QUILLPATH_LANG=" + lang);
-    envWords.push_back(QP_BINARY);
+    envWords.push_back(QuillpathProgram());
     envWords.insert(envWords.end(), words.begin(), words.end());
     return RunProcess("/usr/bin/env", envWords, dir, 20);
 }

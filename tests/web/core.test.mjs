@@ -98,3 +98,25 @@ test('check gives the command line\'s lines and exit code over several files', (
   assert.equal(lines[1], 'bad.txt:3: error: 一項演算子は未対応です');
   assert.equal(lines.at(-2), 'gone.txt: error: ソースファイルが読み込めません');
 });
+
+test('in English the run\'s report and the checker\'s errors name the file; a wrong language is refused', () => {
+  const script = bytesOf('@main() {\n  x = 1 / 0;\n}\n');
+  const cases = [
+    { bytes: script, file: 'dir/tri.txt', report: 'dir/tri.txt:2: error: division by zero', line: 2 },
+    { bytes: null, file: 'gone.txt', report: 'gone.txt: error: cannot read the script file', line: 0 },
+    // Without a name the report names the script a run reads by default.
+    { bytes: null, file: undefined, report: 'test.txt: error: cannot read the script file', line: 0 },
+  ];
+  for (const { bytes, file, report, line } of cases) {
+    const run = core.prepare({ bytes, language: 'en', file });
+    assert.deepEqual(run.slice(100), { kind: 'error', report, line });
+    run.dispose();
+  }
+  const result = core.check([
+    { name: 'bad.txt', bytes: bytesOf('@main() {\n  y = !;\n}\n') },
+    { name: 'gone.txt', bytes: null },
+  ], { language: 'en' });
+  assert.equal(result.stdout,
+    'bad.txt:2: error: unary operators are not supported\ngone.txt: error: cannot read the script file\n');
+  assert.throws(() => core.prepare({ bytes: script, language: 'fr' }), /unknown language 'fr'/);
+});
