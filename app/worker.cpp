@@ -41,28 +41,6 @@ void CWorkerThread::ThreadMain() {
     m_finished.store(true, std::memory_order_release);
 }
 
-void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason) {
-    if (reason.empty()) return;
-    const char* text = "unexpected error";
-    try {
-        std::rethrow_exception(escaped);
-    } catch (const std::bad_alloc&) {
-        text = "out of memory";
-    } catch (const std::exception& e) {
-        std::snprintf(reason.data(), reason.size(), "%s", e.what());
-        return;
-    } catch (...) {
-        // Not a standard exception: it has no text of its own.
-    }
-    std::snprintf(reason.data(), reason.size(), "%s", text);
-}
-
-CScriptError ScriptStoppedError(const std::exception_ptr& escaped) {
-    char reason[256];
-    EscapedExceptionReason(escaped, reason);
-    return CScriptError{std::string("quillpath: the script stopped: ") + reason, 0};
-}
-
 void ReportEscapedException(const std::exception_ptr& escaped) {
     char reason[256];
     EscapedExceptionReason(escaped, reason);

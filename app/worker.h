@@ -9,10 +9,9 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <span>
 #include <thread>
 
-#include "script/fatal.h"
+#include "exec/report.h"
 
 class CWorkerThread {
 public:
@@ -42,16 +41,6 @@ private:
     std::thread m_thread;
     std::atomic<bool> m_finished{false};
 };
-
-// Why the run stopped when an exception escaped the script or the program:
-// "out of memory" for a failed allocation, the exception's own text for
-// anything else. Written into `reason` (cut to fit, NUL-terminated) without
-// allocating, since memory may have run out.
-void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason);
-
-// The report of it, made like a script error without a line number:
-// "quillpath: the script stopped: " and the reason.
-CScriptError ScriptStoppedError(const std::exception_ptr& escaped);
 
 // The last resort: "quillpath: " and the reason on standard error, for when
 // even that report could not be made.

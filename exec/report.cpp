@@ -2,6 +2,7 @@
 #include "exec/report.h"
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -27,4 +28,26 @@ void WriteScriptErrorToStderr(const CScriptError& error) { WriteLine(ScriptError
 
 void WriteScriptErrorToStderr(const CScriptError& error, const CCommandLine& options) {
     WriteLine(ScriptErrorLine(error, options));
+}
+
+void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason) {
+    if (reason.empty()) return;
+    const char* text = "unexpected error";
+    try {
+        std::rethrow_exception(escaped);
+    } catch (const std::bad_alloc&) {
+        text = "out of memory";
+    } catch (const std::exception& e) {
+        std::snprintf(reason.data(), reason.size(), "%s", e.what());
+        return;
+    } catch (...) {
+        // Not a standard exception: it has no text of its own.
+    }
+    std::snprintf(reason.data(), reason.size(), "%s", text);
+}
+
+CScriptError ScriptStoppedError(const std::exception_ptr& escaped) {
+    char reason[256];
+    EscapedExceptionReason(escaped, reason);
+    return CScriptError{std::string("quillpath: the script stopped: ") + reason, 0};
 }

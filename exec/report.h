@@ -5,6 +5,8 @@
 // program, the Node.js one), so it is made here, below the programs.
 #pragma once
 
+#include <exception>
+#include <span>
 #include <string>
 
 #include "exec/cmdline.h"
@@ -25,3 +27,13 @@ std::string ScriptErrorLine(const CScriptError& error, const CCommandLine& optio
 // the report comes after the script's own lines.
 void WriteScriptErrorToStderr(const CScriptError& error);
 void WriteScriptErrorToStderr(const CScriptError& error, const CCommandLine& options);
+
+// Why the run stopped when an exception escaped the script or the program:
+// "out of memory" for a failed allocation, the exception's own text for
+// anything else. Written into `reason` (cut to fit, NUL-terminated) without
+// allocating, since memory may have run out.
+void EscapedExceptionReason(const std::exception_ptr& escaped, std::span<char> reason);
+
+// The report of it, made like a script error without a line number:
+// "quillpath: the script stopped: " and the reason.
+CScriptError ScriptStoppedError(const std::exception_ptr& escaped);

@@ -96,9 +96,16 @@ void StripLineComments(std::string& text, ETextEncoding encoding) {
     text = std::move(result);
 }
 
+ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice) {
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string::npos) bytes.resize(nul);
+    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
+    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    return encoding;
+}
+
 bool LoadScript(const std::string& path, EEncodingChoice choice, std::string& bytes, ETextEncoding& encoding) {
     if (!LoadSourceFile(path, bytes)) return false;
-    encoding = ChooseEncoding(bytes, choice);
-    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
+    encoding = PrepareScriptBytes(bytes, choice);
     return true;
 }

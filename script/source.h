@@ -16,6 +16,11 @@ bool LoadSourceFile(const std::string& path, std::string& out);
 // the text is stepped through by the rule of its encoding.
 void StripLineComments(std::string& text, ETextEncoding encoding);
 
-// The script file as a run takes it: loaded, its encoding decided by
-// `choice`, a UTF-8 byte-order mark removed. False when it cannot be read.
+// A script's bytes as a run takes them, however they were read: up to the
+// first NUL (where a script ends), its encoding decided by `choice`, a UTF-8
+// byte-order mark removed. Returns the encoding.
+ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice);
+
+// The script file as a run takes it: loaded, then PrepareScriptBytes.
+// False when it cannot be read.
 bool LoadScript(const std::string& path, EEncodingChoice choice, std::string& bytes, ETextEncoding& encoding);

@@ -13,6 +13,7 @@
 #include "exec/scriptfile.h"
 #include "script/codepage.h"
 #include "script/fatal.h"
+#include "script/source.h"
 #include "web/webrun.h"
 
 namespace {

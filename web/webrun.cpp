@@ -2,7 +2,6 @@
 #include "web/webrun.h"
 
 #include <algorithm>
-#include <new>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -60,29 +59,6 @@ const std::vector<uint8_t>& CWebRun::FrameRgba() {
     return m_rgba;
 }
 
-ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice) {
-    const size_t nul = bytes.find('\0');
-    if (nul != std::string::npos) bytes.resize(nul);
-    const ETextEncoding encoding = ChooseEncoding(bytes, choice);
-    if (encoding == ETextEncoding::Utf8) RemoveByteOrderMark(bytes);
-    return encoding;
-}
-
-CScriptError StoppedError(const std::exception_ptr& escaped) {
-    const char* reason = "unexpected error";
-    std::string text;
-    try {
-        std::rethrow_exception(escaped);
-    } catch (const std::bad_alloc&) {
-        reason = "out of memory";
-    } catch (const std::exception& e) {
-        text = e.what();
-        reason = text.c_str();
-    } catch (...) {
-    }
-    return CScriptError{std::string("quillpath: the script stopped: ") + reason, 0};
-}
-
 CWebRun::CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks)
     : m_clock(m_run.Turtle(), ticks),
       m_host(m_output, m_clock, m_joysticks),
@@ -129,7 +105,7 @@ ESliceEnd CWebRun::Slice(int64_t budget) {
     } catch (CScriptError& error) {
         return Fail(std::move(error));
     } catch (...) {
-        return Fail(StoppedError(std::current_exception()));
+        return Fail(ScriptStoppedError(std::current_exception()));
     }
     m_over = true;
     return ESliceEnd::Returned;

@@ -89,11 +89,3 @@ private:
     CCommandLine m_report;  // the language and script the report names
     std::vector<uint8_t> m_rgba;
 };
-
-// The bytes a script file's content gives the run: up to the first NUL, and
-// without a byte-order mark when it is read as UTF-8.
-ETextEncoding PrepareScriptBytes(std::string& bytes, EEncodingChoice choice);
-
-// "quillpath: the script stopped: " and why, for an exception that escaped
-// the run (a failed allocation above all).
-CScriptError StoppedError(const std::exception_ptr& escaped);
