@@ -53,6 +53,8 @@ void CCompiledScript::CompileStatement(CEvaluator& run, int32_t pos, CStatementR
             record.target = run.Names().Intern(shape.target);
             record.expr = KeepExpression(run, shape.expression);
             if (record.expr && record.expr->shape == kShapeName) record.copyOf = record.expr->left.name;
+            if (record.expr && record.expr->update && record.expr->left.name == record.target)
+                record.op = ERecordOp::Update;
             break;
         case EStatementKind::Builtin: KeepArguments(run, record); break;
         case EStatementKind::Call:

@@ -18,6 +18,28 @@ void FindBranchSkipOf(CScriptRun& run, CStatementRecord& record) {
 
 namespace {
 
+bool IsComparison(COp op) {
+    switch (op) {
+        case COp::Less: case COp::Greater: case COp::LessEq: case COp::GreaterEq: case COp::Equal:
+        case COp::NotEqual: return true;
+        default: return false;
+    }
+}
+
+// Whether a for loop counts (records.h), and if so how.
+bool PlanCountingPass(const CLoopEntry& entry, CCountingPass& counting) {
+    const CCompiledExpr* test = entry.conditionExpr;
+    const CCompiledExpr* step = entry.stepExpr;
+    if (!test || !step || entry.stepName < 0) return false;
+    const bool testsCounter = (test->shape == kShapeNameNumber || test->shape == kShapeNameName) &&
+                              test->left.name == entry.stepName && test->right.name != entry.stepName;
+    const bool stepsCounter = step->shape == kShapeNameNumber && step->left.name == entry.stepName &&
+                              (step->op == COp::Add || step->op == COp::Sub || step->op == COp::Mul);
+    if (!testsCounter || !stepsCounter || !IsComparison(test->op)) return false;
+    counting = {test->op, test->right, step->op, step->right.number};
+    return true;
+}
+
 // A loop statement's plan: what its text says, with the names numbered and
 // the expressions compiled once.
 void PlanLoop(CScriptRun& run, const CArgs& args, EBuiltin builtin, CLoopPlan& plan) {
@@ -43,6 +65,7 @@ void PlanLoop(CScriptRun& run, const CArgs& args, EBuiltin builtin, CLoopPlan& p
     if (run.DecodeCacheOn()) {
         entry.round = &plan.round;
         entry.out = &plan.out;
+        if (PlanCountingPass(entry, plan.counting)) entry.counting = &plan.counting;
     }
 }
 
@@ -58,13 +81,6 @@ void RunLoop(CScriptRun& run, const CLoopPlan& plan) {
     if (!plan.lateFault.empty()) run.Fail(plan.lateFault);
     if (TruncatedTrue(LoopConditionOf(run, plan.entry))) run.Top().PushLoop(plan.entry);
     else run.Top().m_pos = plan.entry.close + 1;
-}
-
-CLink* LeaveLoop(CFrame& frame) {
-    CLink* out = frame.m_loops.back().out;
-    frame.m_pos = frame.m_loops.back().close;
-    frame.PopLoop();
-    return out;
 }
 
 }  // namespace
@@ -87,6 +103,15 @@ void RunBreak(CScriptRun& run, const CArgs&) {
     CFrame& frame = run.Top();
     if (frame.m_loops.empty()) run.Fail(kMsgNoLoop);
     LeaveLoop(frame);
+}
+
+// The variables a counting loop's pass end reads, found again only when
+// one may have moved.
+void FindCountingSlots(CScriptRun& run, CLoopEntry& top) {
+    top.counter = run.FindVariableToStore(top.stepName, top.counterGlobal);
+    const COperandRef& bound = top.counting->bound;
+    top.bound = bound.name < 0 ? nullptr : run.FindVariable(bound.name);
+    top.slotsFound = run.Names().VariableMoves();
 }
 
 CLink* EndLoopPass(CScriptRun& run) {

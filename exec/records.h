@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "exec/decode.h"
+#include "expr/evaluate.h"
+#include "expr/operators.h"
 #include "model/frame.h"
 #include "model/functable.h"
 
@@ -37,6 +39,20 @@ struct CLink {
     CStatementRecord* record = nullptr;
 };
 
+// A for loop that counts: its condition compares the step variable with a
+// number or another variable (i < n), and its step adds, subtracts or
+// multiplies the variable by a number (i = i + 1). While the variable holds a
+// real, as the for's first assignment and its step leave it, the end of a
+// pass is worked out on the variable's own slot: the two tests and the step
+// can then neither fail nor change any variable but the counter, so one
+// lookup serves all three.
+struct CCountingPass {
+    COp test = COp::Unknown;
+    COperandRef bound;  // the test's right operand, never the counter
+    COp step = COp::Unknown;
+    double stepBy = 0.0;
+};
+
 // A for or while statement, planned on its first run. The checks are all
 // made at once, but a fault is reported where the statement's run meets it:
 // an early one before the for's first assignment is evaluated, a late one
@@ -50,12 +66,15 @@ struct CLoopPlan {
     CLoopEntry entry;       // what the loop pushes when it is entered
     CLink round;            // from the "{": the block's first statement
     CLink out;              // from the "}": the statement after the loop
+    CCountingPass counting;  // when entry.counting points at it
 };
 
 // What the executor does with a record. if and else, the commonest
 // built-ins, have their condition in the record (compiled when the run
 // keeps records), and run in line, without a handler.
-enum class ERecordOp : uint8_t { Assign, Call, If, Else, Handler };
+// Update: an assignment `a = a op ...` whose expression has an updater
+// (evaluate.h), which stores into a's variable in place when it exists.
+enum class ERecordOp : uint8_t { Assign, Update, Call, If, Else, Handler };
 
 struct CStatementRecord {
     CStatementShape shape;

@@ -92,15 +92,29 @@ bool ReachStatement(CScriptRun& run, CFrame& frame, CLink* link) {
 
 enum class EGoOn : uint8_t { Yes, Pause, MainReturned };
 
+// The end of the innermost loop's pass; a counting loop's in line.
+[[gnu::always_inline]] inline CLink* EndPass(CScriptRun& run, CFrame& frame) {
+    CLoopEntry& top = frame.m_loops.back();
+    if (top.counting) {
+        const ECountingEnd end = EndCountingPass(run, top);
+        if (end == ECountingEnd::Round) {
+            frame.m_pos = top.open;
+            return top.round;
+        }
+        if (end == ECountingEnd::Leave) return LeaveLoop(frame);
+    }
+    return EndLoopPass(run);
+}
+
 // The position has reached the frame's limit: when it has passed the
 // innermost loop's "}", the pass ends (a statement, for the budget);
 // otherwise the body has ended and the frame returns, unless it is main's.
 // `link` becomes the way the run goes on.
-EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
+[[gnu::always_inline]] inline EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
     CFrame& frame = run.Top();
     if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
         if (!run.SpendStatement()) return EGoOn::Pause;
-        CLink* way = EndLoopPass(run);
+        CLink* way = EndPass(run, frame);
         link = way ? way : run.NoLink();
         return EGoOn::Yes;
     }
@@ -161,6 +175,10 @@ struct CWayOn {
             else run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
             frame.m_pos = shape.next;
             return &record.fallThrough;
+        case ERecordOp::Update:
+            if (!run.UpdateInPlace(*record.expr)) run.AssignValue(record.target, run.EvaluateCompiled(*record.expr));
+            frame.m_pos = shape.next;
+            return &record.fallThrough;
         case ERecordOp::Call:
             frame.m_pos = shape.next;
             return Call(run, record);
@@ -197,6 +215,14 @@ EGoOn Step(CScriptRun& run) {
         if (record && link->at < frame.m_limit) [[likely]] {
             frame.m_pos = link->at;
             if (!run.SpendStatement()) return EGoOn::Pause;
+        } else if (link->at >= frame.m_limit && run.DecodeCacheOn()) {
+            // The link leads past the limit (the last statement of a loop's
+            // block or of a body): the pass ends or the body returns without
+            // looking for a statement on the way.
+            frame.m_pos = std::max(frame.m_pos, frame.m_limit);
+            stop = ReachLimit(run, link);
+            if (stop != EGoOn::Yes) return stop;
+            continue;
         } else {
             const CWayOn way = StatementAt(run, link, stop);
             if (!way.record) {

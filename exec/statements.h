@@ -63,6 +63,52 @@ void RunFor(CScriptRun& run, const CArgs& args);
 void RunWhile(CScriptRun& run, const CArgs& args);
 void RunBreak(CScriptRun& run, const CArgs& args);
 
+// Leaves the innermost loop: the position at its "}", the link from there.
+inline CLink* LeaveLoop(CFrame& frame) {
+    CLink* out = frame.m_loops.back().out;
+    frame.m_pos = frame.m_loops.back().close;
+    frame.PopLoop();
+    return out;
+}
+
+// ---- the end of a counting loop's pass (records.h) ---------------------------
+// The same as EndLoopPass while the counter holds a real; the stepping loop
+// runs it in line. The counter and the bound are looked up again only when
+// a variable may have moved. Comparisons give 0 or 1, so the truncating and
+// the exact test agree.
+[[gnu::noinline]] void FindCountingSlots(CScriptRun& run, CLoopEntry& top);
+
+enum class ECountingEnd : uint8_t { General, Round, Leave };
+
+template <COp test>
+[[gnu::always_inline]] inline ECountingEnd EndCountingPassTesting(CScriptRun& run, CLoopEntry& top) {
+    const CCountingPass& counting = *top.counting;
+    if (top.slotsFound != run.Names().VariableMoves()) FindCountingSlots(run, top);
+    CVariable* counter = top.counter;
+    if (!counter || counter->kind != kKindReal) return ECountingEnd::General;
+    const double bound = counting.bound.name < 0 ? counting.bound.number : CEvaluator::RealValueOf(top.bound);
+    double holds = 0.0;
+    ApplyReal(test, counter->realValue, bound, holds);
+    if (holds == 0.0) return ECountingEnd::Leave;
+    double next = 0.0;
+    ApplyReal(counting.step, counter->realValue, counting.stepBy, next);
+    if (top.counterGlobal) run.Globals().StoreReal(*counter, top.stepName, next);
+    else counter->SetReal(next);
+    ApplyReal(test, next, bound, holds);
+    return holds == 0.0 ? ECountingEnd::Leave : ECountingEnd::Round;
+}
+
+[[gnu::always_inline]] inline ECountingEnd EndCountingPass(CScriptRun& run, CLoopEntry& top) {
+    switch (top.counting->test) {
+        case COp::Less: return EndCountingPassTesting<COp::Less>(run, top);
+        case COp::Greater: return EndCountingPassTesting<COp::Greater>(run, top);
+        case COp::LessEq: return EndCountingPassTesting<COp::LessEq>(run, top);
+        case COp::GreaterEq: return EndCountingPassTesting<COp::GreaterEq>(run, top);
+        case COp::Equal: return EndCountingPassTesting<COp::Equal>(run, top);
+        default: return EndCountingPassTesting<COp::NotEqual>(run, top);
+    }
+}
+
 // Ends a pass of the innermost loop, once the position has passed its "}":
 // tests the condition (a for steps first), and goes round or leaves.
 // Returns the link from where the position then stands (the "{" or the

@@ -114,6 +114,7 @@ const CCompiledExpr* CEvaluator::Compile(std::string_view expression) {
     }
     if (e.shape == kShapeNameNumber) e.rightInt = TruncateToInt32(e.right.number);
     e.evaluate = EvaluatorOf(e);
+    e.update = UpdaterOf(e);
     return &m_compiled.push_back(e);
 }
 
@@ -139,18 +140,54 @@ CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
     return ev.Apply(op, KindOf(v), RealOf(v), RealOf(w));
 }
 
+// The same computations, the left variable found once for reading and
+// writing: what the assignment would store there after evaluating.
+template <COp op>
+bool CEvaluator::UpdateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
+    bool global = false;
+    CVariable* v = ev.FindVariableToStore(e.left.name, global);
+    if (!v) return false;
+    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, e.rightInt));
+    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, e.right.number));
+    return true;
+}
+
+template <COp op>
+bool CEvaluator::UpdateNameName(CEvaluator& ev, const CCompiledExpr& e) {
+    bool global = false;
+    CVariable* v = ev.FindVariableToStore(e.left.name, global);
+    if (!v) return false;
+    const CVariable* w = ev.FindVariable(e.right.name);
+    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, IntOf(w)));
+    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, RealOf(w)));
+    return true;
+}
+
 template <size_t... ops>
 constexpr CEvaluator::CNamedEvaluators CEvaluator::NamedEvaluators(std::index_sequence<ops...>) {
-    return {{&EvaluateNameNumber<static_cast<COp>(ops)>...}, {&EvaluateNameName<static_cast<COp>(ops)>...}};
+    return {{&EvaluateNameNumber<static_cast<COp>(ops)>...},
+            {&EvaluateNameName<static_cast<COp>(ops)>...},
+            {&UpdateNameNumber<static_cast<COp>(ops)>...},
+            {&UpdateNameName<static_cast<COp>(ops)>...}};
+}
+
+const CEvaluator::CNamedEvaluators& CEvaluator::Named() {
+    static constexpr CNamedEvaluators kNamed =
+        NamedEvaluators(std::make_index_sequence<static_cast<size_t>(COp::Unknown)>());
+    return kNamed;
+}
+
+CUpdateFn CEvaluator::UpdaterOf(const CCompiledExpr& e) {
+    if (e.shape == kShapeNameNumber) return Named().updateNameNumber[static_cast<size_t>(e.op)];
+    if (e.shape == kShapeNameName) return Named().updateNameName[static_cast<size_t>(e.op)];
+    return nullptr;
 }
 
 CEvaluateFn CEvaluator::EvaluatorOf(const CCompiledExpr& e) {
-    static constexpr CNamedEvaluators kNamed =
-        NamedEvaluators(std::make_index_sequence<static_cast<size_t>(COp::Unknown)>());
     switch (e.shape) {
         case kShapeName: return &EvaluateName;
-        case kShapeNameNumber: return kNamed.nameNumber[static_cast<size_t>(e.op)];
-        case kShapeNameName: return kNamed.nameName[static_cast<size_t>(e.op)];
+        case kShapeNameNumber: return Named().nameNumber[static_cast<size_t>(e.op)];
+        case kShapeNameName: return Named().nameName[static_cast<size_t>(e.op)];
         case kShapeOperand:
         case kShapeBinary: return &EvaluateSimpleShape;
         default: return &EvaluateStack;

@@ -70,6 +70,11 @@ struct CCompiledExpr;
 // expression is compiled, so that evaluating it tests neither its shape nor,
 // for the named shapes, its operator.
 using CEvaluateFn = CValue (*)(CEvaluator& evaluator, const CCompiledExpr& e);
+// For the named shapes with an operator (a op 1, a op b): stores the value
+// into the left operand's own variable, as `a = a op ...` would, found once
+// for reading and writing; false, with nothing done, when there is no such
+// variable (the assignment then creates one).
+using CUpdateFn = bool (*)(CEvaluator& evaluator, const CCompiledExpr& e);
 
 struct CCompiledExpr {
     int32_t first = 0;      // the steps [first, first + count) of the run's list
@@ -82,6 +87,7 @@ struct CCompiledExpr {
     COperandRef left, right;
     int32_t rightInt = 0;   // a number right operand as integer mode reads it
     CEvaluateFn evaluate = nullptr;
+    CUpdateFn update = nullptr;  // null for the other shapes
 };
 
 class CEvaluator : public CRunState {
@@ -98,6 +104,8 @@ public:
     // anything is computed; when the deciding variable is also the left
     // operand, one lookup gives both.
     CValue EvaluateCompiled(const CCompiledExpr& e) { return e.evaluate(*this, e); }
+    // `a = a op ...` for an expression with an updater: true when done.
+    bool UpdateInPlace(const CCompiledExpr& e) { return e.update(*this, e); }
     // The compiled expression when there is one, else the text.
     CValue Evaluate(const CCompiledExpr* compiled, std::string_view expression) {
         return compiled ? EvaluateCompiled(*compiled) : Evaluate(expression);
@@ -110,6 +118,8 @@ public:
         else AssignReal(name, v.value);
     }
     void AssignExpression(std::string_view name, std::string_view expression);
+    // A variable's value as real mode reads it; 0 for none.
+    static double RealValueOf(const CVariable* v) { return RealOf(v); }
     // The assignment `name = source` of one variable to another, the
     // commonest there is: what AssignValue of the expression would store,
     // without evaluating it.
@@ -125,6 +135,7 @@ private:
     [[noreturn]] void FailDivisionByZero() const;
     // The evaluators the compiler chooses from (evaluate.cpp).
     static CEvaluateFn EvaluatorOf(const CCompiledExpr& e);
+    static CUpdateFn UpdaterOf(const CCompiledExpr& e);
     static CValue EvaluateStack(CEvaluator& ev, const CCompiledExpr& e) { return ev.EvaluateOnStack(e); }
     static CValue EvaluateSimpleShape(CEvaluator& ev, const CCompiledExpr& e) { return ev.EvaluateSimple(e); }
     static CValue EvaluateName(CEvaluator& ev, const CCompiledExpr& e);
@@ -132,12 +143,28 @@ private:
     static CValue EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e);
     template <COp op>
     static CValue EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e);
-    // The named shapes' evaluators, by operator.
+    template <COp op>
+    static bool UpdateNameNumber(CEvaluator& ev, const CCompiledExpr& e);
+    template <COp op>
+    static bool UpdateNameName(CEvaluator& ev, const CCompiledExpr& e);
+    // Stores an operation's value into the variable `v`, found for `name`.
+    void StoreInto(CVariable& v, bool global, int32_t name, CValue value) {
+        if (value.kind == kKindInt) {
+            if (global) Globals().StoreInt(v, name, TruncateToInt32(value.value));
+            else v.SetInt(TruncateToInt32(value.value));
+        } else {
+            if (global) Globals().StoreReal(v, name, value.value);
+            else v.SetReal(value.value);
+        }
+    }
+    // The named shapes' evaluators and updaters, by operator.
     struct CNamedEvaluators {
         std::array<CEvaluateFn, static_cast<size_t>(COp::Unknown)> nameNumber, nameName;
+        std::array<CUpdateFn, static_cast<size_t>(COp::Unknown)> updateNameNumber, updateNameName;
     };
     template <size_t... ops>
     static constexpr CNamedEvaluators NamedEvaluators(std::index_sequence<ops...>);
+    static const CNamedEvaluators& Named();
 
     // A variable's kind and value as an operand reads them; `v` is null when
     // there is no such variable.

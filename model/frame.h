@@ -16,6 +16,7 @@
 
 struct CCompiledExpr;
 struct CLink;
+struct CCountingPass;
 
 // An open loop. Texts are views into the prepared text, which outlives every
 // frame. The expressions are also given as compiled expressions of the run
@@ -33,6 +34,14 @@ struct CLoopEntry {
     // round, past the "}" when it is left. Null when the run keeps no records.
     CLink* round = nullptr;
     CLink* out = nullptr;
+    // A counting for's pass end (records.h), or null: the general way.
+    const CCountingPass* counting = nullptr;
+    // Its counter and bound (null: a number, or no such variable), as found
+    // when the names' VariableMoves count was `slotsFound`.
+    uint64_t slotsFound = UINT64_MAX;
+    CVariable* counter = nullptr;
+    bool counterGlobal = false;
+    const CVariable* bound = nullptr;
 };
 
 struct CFrame {

@@ -15,6 +15,7 @@ int32_t CNameTable::Intern(std::string_view name) {
     const int32_t id = Count();
     m_ids.emplace(std::string(name), id);
     if (m_growing) m_growing->CoverId(id);
+    NoteVariableMove();
     return id;
 }
 

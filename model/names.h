@@ -32,7 +32,16 @@ public:
     int32_t Find(std::string_view name) const;
     int32_t Count() const { return static_cast<int32_t>(m_ids.size()); }
 
+    // A count of the events after which a variable found before may stand
+    // elsewhere or no longer be the one a name reaches: a variable created
+    // (which can also move its table's storage), a table grown for a new
+    // name or emptied. A caller that keeps a variable's address keeps this
+    // count with it, and looks the name up again when it has moved on.
+    uint64_t VariableMoves() const { return m_variableMoves; }
+    void NoteVariableMove() { ++m_variableMoves; }
+
 private:
+    uint64_t m_variableMoves = 0;
     CNameMap<int32_t> m_ids;
     CVarTable* m_growing = nullptr;
 };

@@ -9,7 +9,12 @@ void CRunState::SetScript(std::string bytes, ETextEncoding encoding) {
     SetText(CPreparedText(std::move(bytes), encoding));
 }
 
-void CRunState::AddFrame() { m_frames.emplace_back(&m_names); }
+// Frames move when the stack grows; their lists' storage moves with them,
+// but variables found in them are looked up again all the same.
+void CRunState::AddFrame() {
+    m_frames.emplace_back(&m_names);
+    m_names.NoteVariableMove();
+}
 
 const CVariable* CRunState::FindVariable(std::string_view name) const {
     const int32_t id = m_names.Find(name);

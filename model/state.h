@@ -69,6 +69,15 @@ public:
         if (const CVariable* global = m_globals.FindIndexed(id)) return global;
         return m_top ? m_top->m_locals.FindListed(id) : nullptr;
     }
+    // FindVariable for a caller that stores into the variable it finds:
+    // `global` tells which table holds it (a global may publish to the
+    // canvas, so it is stored through the table).
+    CVariable* FindVariableToStore(int32_t id, bool& global) {
+        global = true;
+        if (CVariable* v = m_globals.FindIndexed(id)) return v;
+        global = false;
+        return m_top ? m_top->m_locals.FindListed(id) : nullptr;
+    }
     void AssignInt(int32_t id, int32_t value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
         else LocalSlot(id).SetInt(value);

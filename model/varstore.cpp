@@ -55,7 +55,11 @@ double CVarTable::GetReal(std::string_view name) const {
 }
 
 CVariable& CVarTable::SlotId(int32_t id) {
-    if (m_layout == EVarLayout::ById) return m_byId[static_cast<size_t>(id)];
+    if (m_layout == EVarLayout::ById) {
+        CVariable& slot = m_byId[static_cast<size_t>(id)];
+        if (slot.kind == kKindNone) m_names->NoteVariableMove();
+        return slot;
+    }
     if (CVariable* v = FindId(id)) return *v;
     return AddListed(id);
 }
@@ -63,6 +67,7 @@ CVariable& CVarTable::SlotId(int32_t id) {
 CVariable& CVarTable::GrowListed(int32_t id) { return m_list.emplace_back(CEntry{id, {}}).var; }
 
 void CVarTable::Clear() {
+    m_names->NoteVariableMove();
     for (CVariable& v : m_byId) v = CVariable{};
     m_list.clear();
     if (m_publishTo) m_publishTo->Reset();

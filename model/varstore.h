@@ -79,11 +79,13 @@ public:
     // Adds a variable the list does not hold yet. A list that must grow for
     // it does so out of line: frames keep their lists, so that is rare.
     CVariable& AddListed(int32_t id) {
+        m_names->NoteVariableMove();
         if (m_list.size() == m_list.capacity()) return GrowListed(id);
         return m_list.emplace_back(CEntry{id, {}}).var;
     }
     void SetIntId(int32_t id, int32_t value) { StoreInt(SlotId(id), id, value); }
     void SetRealId(int32_t id, double value) { StoreReal(SlotId(id), id, value); }
+    CNameTable& Names() { return *m_names; }
     // Stores into a variable found in this table before.
     void StoreInt(CVariable& slot, int32_t id, int32_t value) {
         slot.SetInt(value);

@@ -147,4 +147,34 @@ TEST(DecodeCache, LoopEndsGoOnTheSameWay) {
     }
 }
 
+// A counting loop ends its passes on the counter's own variable, and
+// `a = a op b` stores in place, each looking names up again only when a
+// variable may have moved. These scripts move them under the loop: the
+// counter turned integer by the block, made a global by plim in the middle
+// of a pass, a bound that comes into being inside the block, a
+// counter that is a turtle variable (which the canvas must see), the same
+// loop in frames of a recursion, and in-place updates of absent, turtle and
+// integer variables and one that divides by zero.
+TEST(DecodeCache, CountingLoopsAndUpdatesFollowTheScopeRule) {
+    const char* const scripts[] = {
+        "@main(arg a, arg b) { for(i = 0, i < 5, i = i + 1) { if(i == 2) { i = 3; } print(i); } print(i); }\n",
+        "done = 0; R = 0; C = 0;\n@f() { for(L = 0, L < 6, L = L + 1) { if(L == 3) { if(done == 0) { plim(); done = 1; } } print(L); } }\n"
+        "@main(arg a, arg b) { f(); print(L); }\n",
+        "@main(arg a, arg b) { for(i = 5, i > q, i = i - 1) { if(i == 4) { q = 2; } print(i); } print(q); }\n",
+        "@main(arg a, arg b) { for(sys_angle = 0, sys_angle < 90, sys_angle = sys_angle + 30) { wait(1); } }\n",
+        "@main(arg a, arg b) { for(i = 1, i <= 100, i = i * 3) { print(i); } for(j = 0, j != 2, j = j + 0.5) "
+        "{ print(j); } for(k = 0, 3 > k, k = k + 1) { print(k); } }\n",
+        "d = 2;\n@f() { for(i = 0, i < 2, i = i + 1) { if(d > 0) { d = d - 1; f(); d = d + 1; } print(d * 10 + i); } }\n"
+        "@main(arg a, arg b) { f(); }\n",
+        "@main(arg a, arg b) { u = u + 1; print(u); a = a * a; b = b - a; print(a, b); "
+        "sys_step_size = sys_step_size + 4; wait(1); c = 7; c = c / 2; c = c / b; print(c); c = c / 0; }\n",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const CRunOutcome cached = RunWithCache(script, true);
+        EXPECT_EQ(cached, RunWithCache(script, false));
+        for (const int64_t slice : kSlices) EXPECT_EQ(cached, RunWithCache(script, true, slice));
+    }
+}
+
 }  // namespace
