@@ -5,8 +5,8 @@
 #include <bit>
 
 CVirtualClock::CVirtualClock(const CTurtleSnapshot& turtle, int64_t stepLimit, int32_t canvasWidth,
-                             int32_t canvasHeight)
-    : m_turtle(turtle), m_stepLimit(stepLimit), m_canvas(canvasWidth, canvasHeight) {}
+                             int32_t canvasHeight, ECanvasPixels pixels)
+    : m_turtle(turtle), m_stepLimit(stepLimit), m_canvas(canvasWidth, canvasHeight, pixels) {}
 
 namespace {
 // The same bits, not merely equal values: only then is the next step sure to

@@ -39,9 +39,10 @@ public:
     // `stepLimit`: the number of turtle steps the run lasts (--ticks); -1 for
     // no limit. The canvas has the window's size unless a caller that wants
     // no picture of that size (the fuzzer, which makes one run per input)
-    // asks for less.
+    // asks for less, and keeps pixels unless the caller wants no picture.
     explicit CVirtualClock(const CTurtleSnapshot& turtle, int64_t stepLimit = -1,
-                           int32_t canvasWidth = kCanvasWidth, int32_t canvasHeight = kCanvasHeight);
+                           int32_t canvasWidth = kCanvasWidth, int32_t canvasHeight = kCanvasHeight,
+                           ECanvasPixels pixels = ECanvasPixels::Kept);
 
     // Advances the clock by max(ms, 0) and takes the turtle steps that fall
     // due; throws CHeadlessRunOver right after the last allowed step.

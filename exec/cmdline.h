@@ -56,6 +56,8 @@ struct CCommandLine {
     std::vector<std::string> m_checkPaths;
 
     bool HasTicks() const { return m_ticks >= 0; }
+    // Whether a picture of the run is to be written (--png, --gif, --svg).
+    bool WantsPicture() const { return !m_pngPath.empty() || !m_gifPath.empty() || !m_svgPath.empty(); }
     bool HasSpeed() const { return m_speed >= 0; }
 };
 

@@ -36,7 +36,8 @@ bool PlanCountingPass(const CLoopEntry& entry, CCountingPass& counting) {
     const bool stepsCounter = step->shape == kShapeNameNumber && step->left.name == entry.stepName &&
                               (step->op == COp::Add || step->op == COp::Sub || step->op == COp::Mul);
     if (!testsCounter || !stepsCounter || !IsComparison(test->op)) return false;
-    counting = {test->op, test->right, step->op, step->right.number};
+    const double by = step->right.number;
+    counting = {test->op, test->right, step->op == COp::Mul, step->op == COp::Sub ? -by : by};
     return true;
 }
 

@@ -5,7 +5,8 @@
 
 CHeadlessRun::CHeadlessRun(const CCommandLine& options, COutputSink& output, CJoystickSource& joysticks)
     : m_options(options),
-      m_clock(m_run.Turtle(), options.HasTicks() ? options.m_ticks : -1),
+      m_clock(m_run.Turtle(), options.HasTicks() ? options.m_ticks : -1, kCanvasWidth, kCanvasHeight,
+              options.WantsPicture() ? ECanvasPixels::Kept : ECanvasPixels::None),
       m_host(output, m_clock, joysticks) {
     m_run.SetHost(m_host);
 }

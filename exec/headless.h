@@ -33,7 +33,8 @@ public:
     // stands where the run stopped.
     CHeadlessOutcome Run();
 
-    // The frame after the last step.
+    // The frame after the last step; without pixels when the options ask
+    // for no picture.
     const CPixelBuffer& Frame() { return m_clock.Frame(); }
     const CVirtualClock& Clock() const { return m_clock; }
     void SetStepObserver(CStepObserver* observer) { m_clock.SetStepObserver(observer); }

@@ -49,7 +49,9 @@ struct CLink {
 struct CCountingPass {
     COp test = COp::Unknown;
     COperandRef bound;  // the test's right operand, never the counter
-    COp step = COp::Unknown;
+    // The step: counter * stepBy, or counter + stepBy (a subtraction adds
+    // the negated number, which IEEE arithmetic makes the same to the bit).
+    bool stepMultiplies = false;
     double stepBy = 0.0;
 };
 

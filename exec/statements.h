@@ -90,8 +90,8 @@ template <COp test>
     double holds = 0.0;
     ApplyReal(test, counter->realValue, bound, holds);
     if (holds == 0.0) return ECountingEnd::Leave;
-    double next = 0.0;
-    ApplyReal(counting.step, counter->realValue, counting.stepBy, next);
+    const double next = counting.stepMultiplies ? counter->realValue * counting.stepBy
+                                                : counter->realValue + counting.stepBy;
     if (top.counterGlobal) run.Globals().StoreReal(*counter, top.stepName, next);
     else counter->SetReal(next);
     ApplyReal(test, next, bound, holds);

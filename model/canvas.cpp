@@ -171,8 +171,12 @@ void CPixelBuffer::CopyRowsFrom(const CPixelBuffer& other, int32_t top, int32_t 
               m_pixels.begin() + static_cast<ptrdiff_t>(from));
 }
 
-CTurtleCanvas::CTurtleCanvas(int32_t width, int32_t height)
-    : m_pose(StartingPose(width, height)), m_trail(width, height), m_frame(width, height) {}
+CTurtleCanvas::CTurtleCanvas(int32_t width, int32_t height, ECanvasPixels pixels)
+    : m_width(std::max(width, 0)),
+      m_height(std::max(height, 0)),
+      m_pose(StartingPose(width, height)),
+      m_trail(pixels == ECanvasPixels::Kept ? width : 0, pixels == ECanvasPixels::Kept ? height : 0),
+      m_frame(pixels == ECanvasPixels::Kept ? width : 0, pixels == ECanvasPixels::Kept ? height : 0) {}
 
 CTurtleStep CTurtleCanvas::Tick(const CTurtleSnapshot::Values& values) {
     const CTurtleStep step = Advance(values);
@@ -181,14 +185,14 @@ CTurtleStep CTurtleCanvas::Tick(const CTurtleSnapshot::Values& values) {
 }
 
 CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
-    const CTurtleStep step = TurtleStep(m_pose, values, m_trail.Height());
+    const CTurtleStep step = TurtleStep(m_pose, values, m_height);
 
     // Everything drawn lies within the marker's radius of the turtle, so a
     // turtle far outside the canvas can be drawn from a nearer point with the
     // same visible result; this keeps the coordinates below small.
     constexpr int32_t kMargin = 4 * kTurtleMarkerRadius;
-    m_drawX = std::clamp(step.px, -kMargin, m_trail.Width() + kMargin);
-    m_drawY = std::clamp(step.py, -kMargin, m_trail.Height() + kMargin);
+    m_drawX = std::clamp(step.px, -kMargin, m_width + kMargin);
+    m_drawY = std::clamp(step.py, -kMargin, m_height + kMargin);
     m_hasStepped = true;
 
     if (step.pen != 0) {

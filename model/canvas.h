@@ -105,11 +105,18 @@ struct CRowSpan {
     }
 };
 
+// Whether a canvas keeps pixels. A run that shows and writes no picture
+// needs only the turtle's pose, which depends on the canvas's size alone;
+// without pixels it spares two buffers of the window's size filled white,
+// most of what starting a short run costs.
+enum class ECanvasPixels : uint8_t { Kept, None };
+
 // The turtle with its two off-screen canvases: the trail, white at the start
 // and never cleared, and the frame composed anew on every tick.
 class CTurtleCanvas {
 public:
-    explicit CTurtleCanvas(int32_t width = kCanvasWidth, int32_t height = kCanvasHeight);
+    explicit CTurtleCanvas(int32_t width = kCanvasWidth, int32_t height = kCanvasHeight,
+                           ECanvasPixels pixels = ECanvasPixels::Kept);
 
     // One repaint: motion step, a dot on the trail when the pen is down, then
     // the frame from the trail with the turtle marker and heading line on top.
@@ -136,6 +143,8 @@ public:
     const CPixelBuffer& Frame() const { return m_frame; }
 
 private:
+    int32_t m_width;
+    int32_t m_height;
     CTurtlePose m_pose;
     CPixelBuffer m_trail;
     CPixelBuffer m_frame;

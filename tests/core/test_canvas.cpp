@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "model/numconv.h"
@@ -375,4 +378,25 @@ TEST(TurtleCanvas, ComposingOnlyChangedRowsGivesTheWholeFrame) {
             ASSERT_TRUE(canvas.Frame() == expected) << "step " << i;
         }
     }
+}
+
+// A canvas without pixels moves the turtle exactly as one with them (the
+// pose and marker depend on the size alone), off the canvas and back, and
+// with a heading that is not a number.
+TEST(TurtleCanvas, WithoutPixelsTheTurtleMovesTheSame) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const CTurtleSnapshot::Values legs[] = {Steer(1, 64, 4), Steer(1, 64, 0), Steer(0, -64, 3), Steer(1, 64, nan)};
+    CTurtleCanvas drawn(200, 120);
+    CTurtleCanvas bare(200, 120, ECanvasPixels::None);
+    for (const CTurtleSnapshot::Values& values : legs) {
+        for (int i = 0; i < 150; ++i) {
+            drawn.Tick(values);
+            bare.Tick(values);
+            ASSERT_EQ(std::bit_cast<uint64_t>(bare.Pose().x), std::bit_cast<uint64_t>(drawn.Pose().x));
+            ASSERT_EQ(std::bit_cast<uint64_t>(bare.Pose().y), std::bit_cast<uint64_t>(drawn.Pose().y));
+            const CTurtleCanvas::CMarker a = bare.Marker(), b = drawn.Marker();
+            ASSERT_EQ(std::tie(a.x, a.y, a.headX, a.headY), std::tie(b.x, b.y, b.headX, b.headY));
+        }
+    }
+    EXPECT_EQ(bare.Frame().Width() * bare.Frame().Height(), 0);
 }
