@@ -92,6 +92,39 @@ bool ReachStatement(CScriptRun& run, CFrame& frame, CLink* link) {
 
 enum class EGoOn : uint8_t { Yes, Pause, MainReturned };
 
+// The slice's count of statements while the stepping loop runs, in a
+// variable of the loop's own: spent twice in a pass of a short loop, a count
+// kept in the run object would make each update wait for the one before it
+// to reach memory. It goes back to the run around a built-in's handler
+// (wait reads and clears it) and when the loop ends, however it ends.
+class CStatementCount {
+public:
+    explicit CStatementCount(CScriptRun& run) : m_run(run), m_left(run.StatementsLeft()) {}
+    ~CStatementCount() { m_run.SetStatementsLeft(m_left); }
+    CStatementCount(const CStatementCount&) = delete;
+    CStatementCount& operator=(const CStatementCount&) = delete;
+
+    // CScriptRun::SpendStatement, on the loop's count.
+    bool Spend() { return m_left-- != 0 || RunOut(); }
+    template <typename F>
+    void Around(F handler) {
+        m_run.SetStatementsLeft(m_left);
+        handler();
+        m_left = m_run.StatementsLeft();
+    }
+
+private:
+    [[gnu::noinline]] bool RunOut() {
+        m_run.SetStatementsLeft(m_left);
+        const bool goOn = m_run.OutOfStatements();
+        m_left = m_run.StatementsLeft();
+        return goOn;
+    }
+
+    CScriptRun& m_run;
+    int64_t m_left;
+};
+
 // The end of the innermost loop's pass; a counting loop's in line.
 [[gnu::always_inline]] inline CLink* EndPass(CScriptRun& run, CFrame& frame) {
     CLoopEntry& top = frame.m_loops.back();
@@ -110,10 +143,10 @@ enum class EGoOn : uint8_t { Yes, Pause, MainReturned };
 // innermost loop's "}", the pass ends (a statement, for the budget);
 // otherwise the body has ended and the frame returns, unless it is main's.
 // `link` becomes the way the run goes on.
-[[gnu::always_inline]] inline EGoOn ReachLimit(CScriptRun& run, CLink*& link) {
+[[gnu::always_inline]] inline EGoOn ReachLimit(CScriptRun& run, CStatementCount& count, CLink*& link) {
     CFrame& frame = run.Top();
     if (!frame.m_loops.empty() && frame.m_pos > frame.m_loops.back().close) {
-        if (!run.SpendStatement()) return EGoOn::Pause;
+        if (!count.Spend()) return EGoOn::Pause;
         CLink* way = EndPass(run, frame);
         link = way ? way : run.NoLink();
         return EGoOn::Yes;
@@ -136,11 +169,12 @@ struct CWayOn {
     CLink* link;
 };
 
-[[gnu::always_inline]] inline CWayOn StatementAt(CScriptRun& run, CLink* link, EGoOn& stop) {
+[[gnu::always_inline]] inline CWayOn StatementAt(CScriptRun& run, CStatementCount& count, CLink* link,
+                                                 EGoOn& stop) {
     CLink* known = run.DecodeCacheOn() && link != run.NoLink() ? link : nullptr;
     CFrame* frame = &run.Top();
     while (!ReachStatement(run, *frame, known)) {
-        stop = ReachLimit(run, link);
+        stop = ReachLimit(run, count, link);
         if (stop != EGoOn::Yes) return {nullptr, nullptr};
         frame = &run.Top();
         // After a loop's pass or a return, when the link (the loop's own,
@@ -151,7 +185,7 @@ struct CWayOn {
         if (link->record && link->at < frame->m_limit) return {nullptr, link};
         if (run.DecodeCacheOn()) known = link;
     }
-    if (!run.SpendStatement()) {
+    if (!count.Spend()) {
         stop = EGoOn::Pause;
         return {nullptr, nullptr};
     }
@@ -167,7 +201,8 @@ struct CWayOn {
 // break moved it). An assignment's position still points at the statement
 // while its expression is evaluated; a keyword statement's is already past
 // its ")". No built-in pushes or pops a frame.
-[[gnu::always_inline]] inline CLink* RunRecord(CScriptRun& run, CFrame& frame, CStatementRecord& record) {
+[[gnu::always_inline]] inline CLink* RunRecord(CScriptRun& run, CStatementCount& count, CFrame& frame,
+                                               CStatementRecord& record) {
     const CStatementShape& shape = record.shape;
     switch (record.op) {
         case ERecordOp::Assign:
@@ -192,7 +227,7 @@ struct CWayOn {
             break;
         case ERecordOp::Handler:
             frame.m_pos = shape.next;
-            BuiltinOf(shape.builtin).handler(run, run.ArgsOf(record));
+            count.Around([&] { BuiltinOf(shape.builtin).handler(run, run.ArgsOf(record)); });
             break;
         default: __builtin_unreachable();  // spares the range check of the dispatch
     }
@@ -209,22 +244,23 @@ struct CWayOn {
 EGoOn Step(CScriptRun& run) {
     CLink* link = run.NoLink();  // a resumed run finds its way from the text
     EGoOn stop = EGoOn::Yes;
+    CStatementCount count(run);
     for (;;) {
         CFrame& frame = run.Top();
         CStatementRecord* record = link->record;
         if (record && link->at < frame.m_limit) [[likely]] {
             frame.m_pos = link->at;
-            if (!run.SpendStatement()) return EGoOn::Pause;
+            if (!count.Spend()) return EGoOn::Pause;
         } else if (link->at >= frame.m_limit && run.DecodeCacheOn()) {
             // The link leads past the limit (the last statement of a loop's
             // block or of a body): the pass ends or the body returns without
             // looking for a statement on the way.
             frame.m_pos = std::max(frame.m_pos, frame.m_limit);
-            stop = ReachLimit(run, link);
+            stop = ReachLimit(run, count, link);
             if (stop != EGoOn::Yes) return stop;
             continue;
         } else {
-            const CWayOn way = StatementAt(run, link, stop);
+            const CWayOn way = StatementAt(run, count, link, stop);
             if (!way.record) {
                 if (!way.link) return stop;
                 link = way.link;
@@ -232,7 +268,7 @@ EGoOn Step(CScriptRun& run) {
             }
             record = way.record;
         }
-        link = RunRecord(run, run.Top(), *record);
+        link = RunRecord(run, count, run.Top(), *record);
     }
 }
 

@@ -93,6 +93,14 @@ public:
     // slice is spent or a wait has asked to pause. The common case is one
     // decrement and a test.
     bool SpendStatement() { return m_statementsLeft-- != 0 || OutOfStatements(); }
+    // The stepping loop holds the count in a variable of its own while it
+    // runs (CStatementCount, run.cpp) and hands it back around what reads
+    // it here; these move it.
+    int64_t StatementsLeft() const { return m_statementsLeft; }
+    void SetStatementsLeft(int64_t left) { m_statementsLeft = left; }
+    // SpendStatement's slow way, for a count that has run out (it stands at
+    // -1): false, the count 0, unless the whole run's budget is spent.
+    [[gnu::noinline]] bool OutOfStatements();
     // wait's handler: the slice ends before the next statement runs, and
     // the caller does the waiting.
     void AskToWait(int32_t milliseconds) {
@@ -151,7 +159,6 @@ private:
     int64_t m_leftWhenWaitAsked = 0;
     bool m_mainReturned = false;
     CLink m_noLink;
-    [[gnu::noinline]] bool OutOfStatements();
     CPause EndSlice(CPause pause);
 
     [[gnu::noinline]] int32_t ResolveLink(CLink& link, int32_t from);
