@@ -140,29 +140,6 @@ CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
     return ev.Apply(op, KindOf(v), RealOf(v), RealOf(w));
 }
 
-// The same computations, the left variable found once for reading and
-// writing: what the assignment would store there after evaluating.
-template <COp op>
-bool CEvaluator::UpdateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
-    bool global = false;
-    CVariable* v = ev.FindVariableToStore(e.left.name, global);
-    if (!v) return false;
-    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, e.rightInt));
-    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, e.right.number));
-    return true;
-}
-
-template <COp op>
-bool CEvaluator::UpdateNameName(CEvaluator& ev, const CCompiledExpr& e) {
-    bool global = false;
-    CVariable* v = ev.FindVariableToStore(e.left.name, global);
-    if (!v) return false;
-    const CVariable* w = ev.FindVariable(e.right.name);
-    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, IntOf(w)));
-    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, RealOf(w)));
-    return true;
-}
-
 template <size_t... ops>
 constexpr CEvaluator::CNamedEvaluators CEvaluator::NamedEvaluators(std::index_sequence<ops...>) {
     return {{&EvaluateNameNumber<static_cast<COp>(ops)>...},

@@ -105,7 +105,11 @@ public:
     // operand, one lookup gives both.
     CValue EvaluateCompiled(const CCompiledExpr& e) { return e.evaluate(*this, e); }
     // `a = a op ...` for an expression with an updater: true when done.
-    bool UpdateInPlace(const CCompiledExpr& e) { return e.update(*this, e); }
+    // The commonest, a sum of two variables, is compiled in line here.
+    bool UpdateInPlace(const CCompiledExpr& e) {
+        if (e.update == &UpdateNameName<COp::Add>) return UpdateNameName<COp::Add>(*this, e);
+        return e.update(*this, e);
+    }
     // The compiled expression when there is one, else the text.
     CValue Evaluate(const CCompiledExpr* compiled, std::string_view expression) {
         return compiled ? EvaluateCompiled(*compiled) : Evaluate(expression);
@@ -207,3 +211,27 @@ private:
     CStableList<CCompiledExpr> m_compiled;
     std::vector<double> m_values;
 };
+
+// The same computations, the left variable found once for reading and
+// writing: what the assignment would store there after evaluating.
+template <COp op>
+inline bool CEvaluator::UpdateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
+    bool global = false;
+    CVariable* v = ev.FindVariableToStore(e.left.name, global);
+    if (!v) return false;
+    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, e.rightInt));
+    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, e.right.number));
+    return true;
+}
+
+template <COp op>
+inline bool CEvaluator::UpdateNameName(CEvaluator& ev, const CCompiledExpr& e) {
+    bool global = false;
+    CVariable* v = ev.FindVariableToStore(e.left.name, global);
+    if (!v) return false;
+    const CVariable* w = ev.FindVariable(e.right.name);
+    if (v->kind == kKindInt) ev.StoreInto(*v, global, e.left.name, ev.ApplyIntegers(op, v->intValue, IntOf(w)));
+    else ev.StoreInto(*v, global, e.left.name, ev.Apply(op, v->kind, v->realValue, RealOf(w)));
+    return true;
+}
+
