@@ -128,9 +128,9 @@ private:
 // The end of the innermost loop's pass; a counting loop's in line.
 [[gnu::always_inline]] inline CLink* EndPass(CScriptRun& run, CFrame& frame) {
     CLoopEntry& top = frame.m_loops.back();
-    if (top.counting) {
+    if (top.counting) [[likely]] {
         const ECountingEnd end = EndCountingPass(run, top);
-        if (end == ECountingEnd::Round) {
+        if (end == ECountingEnd::Round) [[likely]] {
             frame.m_pos = top.open;
             return top.round;
         }
@@ -251,10 +251,11 @@ EGoOn Step(CScriptRun& run) {
         if (record && link->at < frame.m_limit) [[likely]] {
             frame.m_pos = link->at;
             if (!count.Spend()) return EGoOn::Pause;
-        } else if (link->at >= frame.m_limit && run.DecodeCacheOn()) {
+        } else if (link->at >= frame.m_limit) {
             // The link leads past the limit (the last statement of a loop's
             // block or of a body): the pass ends or the body returns without
-            // looking for a statement on the way.
+            // looking for a statement on the way. Only a remembered link
+            // knows where it leads: with the cache off, `at` stays -1.
             frame.m_pos = std::max(frame.m_pos, frame.m_limit);
             stop = ReachLimit(run, count, link);
             if (stop != EGoOn::Yes) return stop;
