@@ -99,8 +99,11 @@ template <COp test>
 }
 
 [[gnu::always_inline]] inline ECountingEnd EndCountingPass(CScriptRun& run, CLoopEntry& top) {
-    switch (top.counting->test) {
-        case COp::Less: return EndCountingPassTesting<COp::Less>(run, top);
+    // i < n, the commonest test by far, is tested before the jump table.
+    const COp test = top.counting->test;
+    if (test == COp::Less) [[likely]]
+        return EndCountingPassTesting<COp::Less>(run, top);
+    switch (test) {
         case COp::Greater: return EndCountingPassTesting<COp::Greater>(run, top);
         case COp::LessEq: return EndCountingPassTesting<COp::LessEq>(run, top);
         case COp::GreaterEq: return EndCountingPassTesting<COp::GreaterEq>(run, top);

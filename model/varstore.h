@@ -67,10 +67,12 @@ public:
     }
     // Called by the names when `id` is new.
     void CoverId(int32_t id) { m_byId.resize(static_cast<size_t>(id) + 1); }
-    // FindId for a table known to be a list.
+    // FindId for a table known to be a list. A name is listed once, so the
+    // search may go either way; it goes from the newest, since a function's
+    // inner loops tend to work on the variables it made last.
     CVariable* FindListed(int32_t id) {
-        for (CEntry& e : m_list)
-            if (e.id == id) return &e.var;
+        for (auto e = m_list.rbegin(); e != m_list.rend(); ++e)
+            if (e->id == id) return &e->var;
         return nullptr;
     }
     const CVariable* FindId(int32_t id) const { return const_cast<CVarTable*>(this)->FindId(id); }
