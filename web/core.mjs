@@ -43,9 +43,10 @@ export const FRAME_HEIGHT = 479;
 // function that is running keeps the code it was entered with, so the
 // optimised code compiled in the background for a hot loop takes over only
 // at the next slice: with slices of a million statements, the first slice of
-// a short run (half of Fibonacci(27)) ran on the baseline code, about four
-// times slower. Slices this size take about half a millisecond, and cost
-// the host under 1 % of the time.
+// a short run (a third of Fibonacci(27)) ran on the baseline code, about four
+// times slower. Slices this size take about half a millisecond once
+// optimised, and the later runs of a process take the same time with them
+// as with slices of a million (within 2 %).
 export const STRAIGHT_SLICE = 1 << 15;
 
 const ENCODINGS = { auto: 0, cp932: 1, 'utf-8': 2 };
