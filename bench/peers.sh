@@ -17,7 +17,13 @@
 #
 # When the WebAssembly build is there (tools/web), its Node.js program
 # (node build/web/quillpath.mjs --headless) gets a column too, with its time
-# divided by the native program's.
+# divided by the native program's. Node.js alone takes longer to start than
+# some of these runs take natively, so two more tables follow: the two
+# programs on the same scripts at about ten times the work (n ten times
+# larger; Fibonacci 32, eleven times the calls of 27), where the starts
+# weigh less, and the runs timed inside one process with the starts left
+# out (bench/web-inprocess.mjs, when the Release build has
+# quillpath_web_bench).
 #
 # CPython runs twice: as `python3 FILE` starts it, with the site module,
 # and with -S, without it. What site costs depends on the installation (on
@@ -122,4 +128,49 @@ for entry in workloads:
         row += f" {statistics.median(times[5]):.3f} s | {ratio(0, over=5):.2f} |"
     print(row)
 PY
+[[ -n $web ]] || exit $mismatch
+
+big=("loop 30000000" "fib 32" "calls 10000000")
+for entry in "${big[@]}"; do
+    read -r name n <<<"$entry"
+    commands=("$(printf '%q ' "$bin" --headless "$peers/$name.txt" "$n")"
+              "$(printf '%q ' node "$web" --headless "$peers/$name.txt" "$n")")
+    native=$(eval "${commands[0]}")
+    module=$(eval "${commands[1]}")
+    if [[ $native != "$module" ]]; then
+        echo "$name $n: the outputs differ: '$native' (Quillpath), '$module' (WebAssembly)" >&2
+        mismatch=1
+    fi
+    printf '%s\n' "${commands[@]}" > "$work/big-$name.commands"
+done
+
+"$python" - "$work" "$runs" "${big[@]}" <<'PY'
+import shlex, statistics, subprocess, sys, time
+work, runs, workloads = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+
+def seconds(command):
+    start = time.perf_counter()
+    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
+    return time.perf_counter() - start
+
+print()
+print("== the same scripts at about ten times the work, whole processes")
+print("| work | n | Quillpath | WebAssembly | ÷ native |")
+print("|---|---|---|---|---|")
+for entry in workloads:
+    name, n = entry.split()
+    commands = [shlex.split(line) for line in open(f"{work}/big-{name}.commands").read().splitlines()]
+    times = [[], []]
+    for _ in range(runs):
+        for i, command in enumerate(commands):
+            times[i].append(seconds(command))
+    ratio = statistics.median(w / q for q, w in zip(*times))
+    print(f"| {name} | {int(n):,} | {statistics.median(times[0]):.3f} s | {statistics.median(times[1]):.3f} s | {ratio:.2f} |")
+PY
+
+harness=$(dirname "$bin")/quillpath_web_bench
+if [[ -x $harness ]]; then
+    echo
+    QP_BENCH_RUNS=$runs node "$root/bench/web-inprocess.mjs" "$(dirname "$bin")" "$(dirname "$web")" || mismatch=1
+fi
 exit $mismatch

@@ -38,6 +38,17 @@ import createQuillpathModule from './quillpath_core.mjs';
 export const FRAME_WIDTH = 692;
 export const FRAME_HEIGHT = 479;
 
+// The slice, in statements, of a host that runs a script straight through
+// (the Node.js program; bench/web-inprocess.mjs times it). A WebAssembly
+// function that is running keeps the code it was entered with, so the
+// optimised code compiled in the background for a hot loop takes over only
+// at the next slice: with slices of a million statements, the first slice of
+// a short run (a third of Fibonacci(27)) ran on the baseline code, about four
+// times slower. Slices this size take about half a millisecond once
+// optimised, and the later runs of a process take the same time with them
+// as with slices of a million (within 2 %).
+export const STRAIGHT_SLICE = 1 << 15;
+
 const ENCODINGS = { auto: 0, cp932: 1, 'utf-8': 2 };
 const LANGUAGES = { ja: 0, en: 1 };
 const SLICE_KINDS = ['wait', 'budget', 'returned', 'error'];
@@ -57,10 +68,15 @@ function languageCode(name) {
 }
 
 // In Node.js the module's bytes are read from beside this file: emscripten's
-// own loader would fetch() a file path, which Node.js does not accept.
+// own loader would fetch() a file path, which Node.js does not accept. One
+// read at once, through Node.js's own fs where process.getBuiltinModule
+// (Node.js 20.16) hands it out: importing fs/promises costs more than the read.
 async function nodeWasmBinary() {
+  const file = new URL('./quillpath_core.wasm', import.meta.url);
+  const fs = process.getBuiltinModule?.('node:fs');
+  if (fs) return fs.readFileSync(file);
   const { readFile } = await import('node:fs/promises');
-  return readFile(new URL('./quillpath_core.wasm', import.meta.url));
+  return readFile(file);
 }
 
 const isNode = typeof process === 'object' && typeof process.versions?.node === 'string';

@@ -2,9 +2,17 @@
 // a script read as the native program reads it, and a PNG that replaces its
 // target only once complete, never over a directory, a device, a pipe or the
 // script itself.
-import fs from 'node:fs';
-import path from 'node:path';
-import { randomBytes } from 'node:crypto';
+
+// Node.js's own modules, taken as they are: the ES module wrapper an import
+// gives reads every export, which loads modules no run uses (streams,
+// fs/promises), about 2 ms of every start. process.getBuiltinModule is
+// Node.js 20.16's; before it, the CommonJS loader hands out the same object.
+export const nodeModule = process.getBuiltinModule
+  ? (name) => process.getBuiltinModule(name)
+  : (await import('node:module')).createRequire(import.meta.url);
+
+const fs = nodeModule('node:fs');
+const path = nodeModule('node:path');
 
 // Offsets into a script are signed 32-bit: a longer file is unreadable.
 const MAX_SOURCE_BYTES = 2147483647;
@@ -152,6 +160,7 @@ export function replaceFile(file, bytes, keep) {
   const resolved = resolveTarget(file, keep);
   if (resolved.status !== 'writable') return resolved.why;
   const directory = path.dirname(resolved.target);
+  const { randomBytes } = nodeModule('node:crypto');  // loaded by the runs that save a picture only
   let temporary;
   let fd;
   try {

@@ -5,17 +5,15 @@
 // output, reports, exit codes and pictures. It writes PNG pictures only:
 // --gif and --svg are parsed as the native program parses them, then refused. The run goes through slices and never blocks on
 // a wait: the virtual clock takes each wait at once.
-import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import { loadCore, FRAME_WIDTH, FRAME_HEIGHT } from './core.mjs';
+import { loadCore, FRAME_WIDTH, FRAME_HEIGHT, STRAIGHT_SLICE } from './core.mjs';
 import {
-  loadSourceFile, pngTargetRefusal, pngFailureText, regularFileSize, replaceFile, systemReason,
+  loadSourceFile, nodeModule, pngTargetRefusal, pngFailureText, regularFileSize, replaceFile, systemReason,
 } from './files.mjs';
+
+const fs = nodeModule('node:fs');
 
 const EXIT_USAGE = 2;
 const EXIT_SCRIPT_ERROR = 1;
-// Statements per slice: long enough that slicing costs nothing measurable.
-const SLICE_BUDGET = 1 << 20;
 
 let lostOutput = null;
 
@@ -62,7 +60,7 @@ function runCheck(core, options) {
 
 // pngjs writes the picture; it is loaded only when one is asked for.
 function encodePng(rgba) {
-  const { PNG } = createRequire(import.meta.url)('pngjs');
+  const { PNG } = nodeModule('node:module').createRequire(import.meta.url)('pngjs');
   const png = new PNG({ width: FRAME_WIDTH, height: FRAME_HEIGHT });
   png.data = Buffer.from(rgba.buffer, rgba.byteOffset, rgba.byteLength);
   return PNG.sync.write(png, { colorType: 2, inputColorType: 6, inputHasAlpha: true });
@@ -78,7 +76,7 @@ function savePng(options, run) {
 // The whole run on the virtual clock: a wait advances it at once.
 function runSlices(run) {
   for (;;) {
-    const end = run.slice(SLICE_BUDGET);
+    const end = run.slice(STRAIGHT_SLICE);
     writeOut(1, run.takeOutput());
     if (end.kind === 'wait') {
       if (run.advanceClock(end.ms)) return end;  // the last allowed step came while waiting
