@@ -117,7 +117,7 @@ public:
 
     // Stores a value the way assignments and argument binding do: integer
     // when the expression was an integer one, real otherwise.
-    void AssignValue(int32_t name, CValue v) {
+    [[gnu::always_inline]] void AssignValue(int32_t name, CValue v) {
         if (v.kind == kKindInt) AssignInt(name, TruncateToInt32(v.value));
         else AssignReal(name, v.value);
     }
