@@ -96,8 +96,9 @@ private:
     }
     // A condition that is often small and true for a while, so loops run.
     std::string Condition(std::string_view counter) {
+        static constexpr std::string_view kTests[] = {" < ", " < ", " <= ", " > ", " >= ", " != ", " == "};
         if (OneIn(3)) return Expression(1);
-        return std::string(counter) + (OneIn(2) ? " < " : " <= ") + std::to_string(1 + Below(5));
+        return std::string(counter) + std::string(Pick(kTests)) + (OneIn(4) ? Expression(0) : std::to_string(1 + Below(5)));
     }
 
     void Declaration() {
@@ -211,10 +212,14 @@ private:
         }
     }
 
+    // Counting loops in every form the executor has a shortcut for (a
+    // comparison of the counter, a step by a number), and in near misses.
     void For(int indent) {
+        static constexpr std::string_view kSteps[] = {" + ", " + ", " - ", " * "};
         const std::string_view v = Pick({"i", "j", "k"});
-        m_text += "for(" + std::string(v) + " = " + (OneIn(4) ? Expression(0) : "0") + ", " + Condition(v) + ", " +
-                  std::string(v) + " = " + std::string(v) + " + " + (OneIn(4) ? Expression(0) : "1") + ")";
+        m_text += "for(" + std::string(v) + " = " + (OneIn(4) ? Expression(0) : OneIn(3) ? "5" : "0") + ", " +
+                  Condition(v) + ", " + std::string(v) + " = " + std::string(v) + std::string(Pick(kSteps)) +
+                  (OneIn(4) ? Expression(0) : "1") + ")";
         Block(indent, true);
     }
 
