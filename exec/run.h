@@ -128,14 +128,10 @@ public:
     }
     // The way a run goes on when no link knows it: it never knows a record.
     CLink* NoLink() { return &m_noLink; }
-    // The call statement that pushed the top frame, noted when it did: when
-    // the frame returns, the run goes on after it, by its link.
-    void NoteCaller(CStatementRecord& record) {
-        const auto depth = static_cast<size_t>(Depth());
-        if (depth >= m_callers.size()) m_callers.resize(depth + 1);
-        m_callers[depth] = &record;
-    }
-    CStatementRecord& CallerOfTop() { return *m_callers[static_cast<size_t>(Depth())]; }
+    // The call statement that pushed the top frame, noted in the frame when
+    // it did: when the frame returns, the run goes on after it, by its link.
+    void NoteCaller(CStatementRecord& record) { Top().m_caller = &record; }
+    CStatementRecord& CallerOfTop() { return *Top().m_caller; }
     // A built-in statement's arguments (statements.h defines it: CArgs is
     // complete there).
     inline CArgs ArgsOf(CStatementRecord& record);
@@ -164,5 +160,4 @@ private:
     [[gnu::noinline]] int32_t ResolveLink(CLink& link, int32_t from);
 
     CCompiledScript m_script;
-    std::vector<CStatementRecord*> m_callers;  // by depth
 };

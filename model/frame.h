@@ -17,6 +17,7 @@
 struct CCompiledExpr;
 struct CLink;
 struct CCountingPass;
+struct CStatementRecord;
 
 // An open loop. Texts are views into the prepared text, which outlives every
 // frame. The expressions are also given as compiled expressions of the run
@@ -71,6 +72,9 @@ struct CFrame {
     }
 
     int32_t m_pos = 0;  // next statement; also the position errors report
+    // The call statement that pushed the frame (none for main's), whose
+    // link the run goes on by when the frame returns.
+    CStatementRecord* m_caller = nullptr;
     int32_t m_end = 0;  // the "}" closing the function's body
     // The first position where the executor has more to check than the
     // statement standing there: the innermost loop's "}" + 1, the end of the
