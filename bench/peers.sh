@@ -95,7 +95,10 @@ for entry in "${workloads[@]}"; do
     printf '%s\n' "${commands[@]}" > "$work/$name.commands"
 done
 
-"$python" - "$work" "$runs" "${workloads[@]}" <<'PY'
+# What both tables' timing shares: each command of a workload in turn, round
+# after round (a slow spell of the machine falls on all of them alike), each
+# command's times in a list.
+timing=$(cat <<'PY'
 import shlex, statistics, subprocess, sys, time
 work, runs, workloads = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 
@@ -104,6 +107,17 @@ def seconds(command):
     subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
+def rounds(commands_file):
+    commands = [shlex.split(line) for line in open(commands_file).read().splitlines()]
+    times = [[] for _ in commands]
+    for _ in range(runs):
+        for i, command in enumerate(commands):
+            times[i].append(seconds(command))
+    return times
+PY
+)
+
+"$python" -c "$timing"$'\n'"$(cat <<'PY'
 web = len(open(f"{work}/{workloads[0].split()[0]}.commands").read().splitlines()) > 5
 print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | LuaJIT -joff "
       "| ÷ CPython | ÷ CPython -S | ÷ Lua | ÷ LuaJIT -joff |"
@@ -111,11 +125,7 @@ print("| work | n | Quillpath | CPython | CPython -S | Lua 5.4 | LuaJIT -joff "
 print("|---|---|---|---|---|---|---|---|---|---|---|" + ("---|---|" if web else ""))
 for entry in workloads:
     name, n = entry.split()
-    commands = [shlex.split(line) for line in open(f"{work}/{name}.commands").read().splitlines()]
-    times = [[] for _ in commands]
-    for _ in range(runs):
-        for i, command in enumerate(commands):
-            times[i].append(seconds(command))
+    times = rounds(f"{work}/{name}.commands")
     qp, py, bare, lua, jit = (statistics.median(t) for t in times[:5])
     # Each ratio is the median of the rounds' own ratios: the programs of a
     # round ran within a second of each other, so a slow spell of the
@@ -128,6 +138,7 @@ for entry in workloads:
         row += f" {statistics.median(times[5]):.3f} s | {ratio(0, over=5):.2f} |"
     print(row)
 PY
+)" "$work" "$runs" "${workloads[@]}"
 [[ -n $web ]] || exit $mismatch
 
 big=("loop 30000000" "fib 32" "calls 10000000")
@@ -144,29 +155,18 @@ for entry in "${big[@]}"; do
     printf '%s\n' "${commands[@]}" > "$work/big-$name.commands"
 done
 
-"$python" - "$work" "$runs" "${big[@]}" <<'PY'
-import shlex, statistics, subprocess, sys, time
-work, runs, workloads = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
-
-def seconds(command):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, check=True)
-    return time.perf_counter() - start
-
+"$python" -c "$timing"$'\n'"$(cat <<'PY'
 print()
 print("== the same scripts at about ten times the work, whole processes")
 print("| work | n | Quillpath | WebAssembly | ÷ native |")
 print("|---|---|---|---|---|")
 for entry in workloads:
     name, n = entry.split()
-    commands = [shlex.split(line) for line in open(f"{work}/big-{name}.commands").read().splitlines()]
-    times = [[], []]
-    for _ in range(runs):
-        for i, command in enumerate(commands):
-            times[i].append(seconds(command))
+    times = rounds(f"{work}/big-{name}.commands")
     ratio = statistics.median(w / q for q, w in zip(*times))
     print(f"| {name} | {int(n):,} | {statistics.median(times[0]):.3f} s | {statistics.median(times[1]):.3f} s | {ratio:.2f} |")
 PY
+)" "$work" "$runs" "${big[@]}"
 
 harness=$(dirname "$bin")/quillpath_web_bench
 if [[ -x $harness ]]; then
