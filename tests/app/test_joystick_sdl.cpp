@@ -62,6 +62,9 @@ protected:
     static void SetUpTestSuite() {
         // Nothing here needs a display; keep SDL from looking for one.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
+        // A test binary started as a background job inherits Ctrl+C ignored;
+        // the tests are about what SDL does to the default a terminal gives.
+        if (std::signal(SIGINT, SIG_DFL) == SIG_ERR) std::perror("signal");
     }
     void SetUp() override { ASSERT_TRUE(m_joysticks.Open()) << SDL_GetError(); }
     void TearDown() override { m_joysticks.Close(); }
