@@ -95,6 +95,10 @@ TEST_F(WindowKeysTest, SpacePausesAndPlusDoublesTheSpeed) {
         return (after - before) / seconds;
     };
 
+    // The window shows before the turtle's first step, which a slow start
+    // (a sanitizer's) can delay past the first save: count from a frame with one.
+    const CClock::time_point stepped = CClock::now() + kStartDeadline;
+    while (stepsNow() == 0 && CClock::now() < stepped) std::this_thread::sleep_for(50ms);
     const double normal = stepsPerSecond();
     PressKey(*window, "plus");
     EXPECT_NE(WaitForTitleStart(*window, "Quillpath - running - speed 2").find("speed 2"), std::string::npos);
