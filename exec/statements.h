@@ -92,8 +92,7 @@ template <COp test>
     if (holds == 0.0) return ECountingEnd::Leave;
     const double next = counting.stepMultiplies ? counter->realValue * counting.stepBy
                                                 : counter->realValue + counting.stepBy;
-    if (top.counterGlobal) run.Globals().StoreReal(*counter, top.stepName, next);
-    else counter->SetReal(next);
+    run.StoreFoundReal(*counter, top.counterGlobal, top.stepName, next);
     ApplyReal(test, next, bound, holds);
     return holds == 0.0 ? ECountingEnd::Leave : ECountingEnd::Round;
 }

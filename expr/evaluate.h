@@ -153,13 +153,8 @@ private:
     static bool UpdateNameName(CEvaluator& ev, const CCompiledExpr& e);
     // Stores an operation's value into the variable `v`, found for `name`.
     void StoreInto(CVariable& v, bool global, int32_t name, CValue value) {
-        if (value.kind == kKindInt) {
-            if (global) Globals().StoreInt(v, name, TruncateToInt32(value.value));
-            else v.SetInt(TruncateToInt32(value.value));
-        } else {
-            if (global) Globals().StoreReal(v, name, value.value);
-            else v.SetReal(value.value);
-        }
+        if (value.kind == kKindInt) StoreFoundInt(v, global, name, TruncateToInt32(value.value));
+        else StoreFoundReal(v, global, name, value.value);
     }
     // The named shapes' evaluators and updaters, by operator.
     struct CNamedEvaluators {

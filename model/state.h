@@ -78,6 +78,15 @@ public:
         global = false;
         return m_top ? m_top->m_locals.FindListed(id) : nullptr;
     }
+    // Stores into the variable `v` that FindVariableToStore found for `id`.
+    void StoreFoundInt(CVariable& v, bool global, int32_t id, int32_t value) {
+        if (global) m_globals.StoreInt(v, id, value);
+        else v.SetInt(value);
+    }
+    void StoreFoundReal(CVariable& v, bool global, int32_t id, double value) {
+        if (global) m_globals.StoreReal(v, id, value);
+        else v.SetReal(value);
+    }
     void AssignInt(int32_t id, int32_t value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
         else LocalSlot(id).SetInt(value);
