@@ -17,6 +17,7 @@
 // dropped one, so that a store copying another global of the kind (or
 // itself, in a recursion) counts.
 #include <algorithm>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,13 +75,13 @@ void CChecker::SettleStore(CStore& store) {
 // `sure` starts as every candidate; a store that is not surely of `kind`
 // drops its name, and a dropped name drops the names whose stores copy it,
 // each name once, so that the survey costs one pass over the stores.
-void CChecker::DropUnsure(EStoredKind kind, CNameSet& sure) {
+void CChecker::DropUnsure(const std::vector<CStore>& stores, EStoredKind kind, CNameSet& sure) {
     std::unordered_map<std::string_view, std::vector<std::string_view>> copiers;
     std::vector<std::string_view> dropped;
     const auto drop = [&](std::string_view name) {
         if (sure.erase(name) != 0) dropped.push_back(name);
     };
-    for (const CStore& store : m_stores) {
+    for (const CStore& store : stores) {
         if (store.kind != EStoredKind::OfExpression) {
             if (store.kind != kind) drop(store.name);
         } else if (sure.count(store.expression) == 0) {
@@ -107,8 +108,142 @@ void CChecker::SurveyKinds(const CCallTarget* main) {
         CNameSet& sure = kind == EStoredKind::Whole ? m_wholeGlobals : m_realGlobals;
         for (const std::string_view name : m_declared)
             if (!IsStoredByBuiltins(name)) sure.insert(name);
-        DropUnsure(kind, sure);
+        DropUnsure(m_stores, kind, sure);
     }
+}
+
+// ---- a function's locals ----------------------------------------------------
+//
+// A local is judged like a global, with the function's own stores: its
+// assignments, its for loops, and each call's binding of its parameters.
+// Unlike a global it may not exist yet when it is read (a name of no variable
+// computes in real mode), so it is judged only past a store that a run
+// entering the body surely passes: a parameter's binding, or an assignment
+// in the body's outermost block.
+
+namespace {
+
+int32_t CountBraces(std::string_view text) {
+    return static_cast<int32_t>(std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}'));
+}
+
+}  // namespace
+
+// The kind of a value stored into a local, from the expression's first
+// operand; `inScope` tells the names that surely exist there.
+CStore CChecker::LocalStore(std::string_view name, std::string_view expression,
+                            const std::function<bool(std::string_view)>& inScope,
+                            const std::function<bool(std::string_view)>& mayExist) {
+    TokenizeExpression({expression, Encoding()}, m_tokens);
+    const std::string_view* decider = KindDecidingToken(m_tokens);
+    if (!decider) return {name, {}, EStoredKind::Whole};
+    if (IsNumberText(*decider))
+        return {name, {}, NumberExpressionKind(expression) == kKindInt ? EStoredKind::Whole : EStoredKind::Real};
+    if (m_wholeGlobals.count(*decider) != 0) return {name, {}, EStoredKind::Whole};
+    if (m_realGlobals.count(*decider) != 0) return {name, {}, EStoredKind::Real};
+    if (IsGlobal(*decider)) return {name, {}, EStoredKind::Unknown};
+    if (inScope(*decider)) return {name, *decider, EStoredKind::OfExpression};
+    if (mayExist(*decider)) return {name, {}, EStoredKind::Unknown};
+    return {name, {}, EStoredKind::Real};  // a name of no variable computes in real mode
+}
+
+void CChecker::NoteLocalStores(CBody& body, const std::vector<CBody>& bodies) {
+    const std::string_view text = Text();
+    const bool isMain = body.target == m_run.Functions().Find("main");
+    for (const CParameter& param : body.target->params) {
+        if (param.kind != EParamKind::Arg || IsGlobal(param.name)) continue;
+        body.surelyStoredAt.emplace(param.name, body.target->bodyStart);
+        if (isMain) body.localStores.push_back({param.name, {}, EStoredKind::Unknown});  // from the command line
+    }
+    // Each call binds the parameters in order, in the callee's scope: only
+    // the parameters bound before exist there; one left out gets 0.
+    const auto never = [](std::string_view) { return false; };
+    for (const CBody& caller : bodies)
+        for (const CStep& step : caller.steps) {
+            if (step.shape.kind != EStatementKind::Call || m_run.Functions().Find(step.shape.keyword) != body.target)
+                continue;
+            CCommaPieces pieces(step.shape.argText);
+            CNameSet bound;
+            const auto isBound = [&bound](std::string_view n) { return bound.count(n) != 0; };
+            for (const CParameter& param : body.target->params) {
+                std::string_view piece;
+                const bool given = pieces.Next(piece);
+                if (param.kind != EParamKind::Arg) continue;
+                if (!IsGlobal(param.name))
+                    body.localStores.push_back(given ? LocalStore(param.name, piece, isBound, never)
+                                                     : CStore{param.name, {}, EStoredKind::Whole});
+                bound.insert(param.name);
+            }
+        }
+    // The body's own stores, in order; those in its outermost block are
+    // surely passed.
+    const auto storedBefore = [&body](std::string_view n) { return body.surelyStoredAt.count(n) != 0; };
+    const auto storedSomewhere = [&body](std::string_view n) { return body.locals.count(n) != 0; };
+    int32_t depth = text[static_cast<size_t>(body.target->bodyStart)] == '{' ? -1 : 0;
+    int32_t previousEnd = body.target->bodyStart;
+    for (const CStep& step : body.steps) {
+        depth += CountBraces(text.substr(static_cast<size_t>(previousEnd),
+                                         static_cast<size_t>(std::max(step.shape.start - previousEnd, 0))));
+        previousEnd = step.shape.next;
+        std::string_view name, expression;
+        CStore store;
+        if (step.shape.kind == EStatementKind::Assignment) {
+            name = step.shape.target;
+            if (IsGlobal(name)) continue;
+            store = LocalStore(name, step.shape.expression, storedBefore, storedSomewhere);
+        } else if (step.shape.kind == EStatementKind::Builtin && step.shape.builtin == EBuiltin::For &&
+                   !step.args.empty() && SplitAtEquals(step.args[0], name, expression)) {
+            store = {name, {}, EStoredKind::Real};  // a loop variable is always real
+        } else if (step.shape.kind == EStatementKind::Builtin &&
+                   BuiltinOf(step.shape.builtin).stores == EBuiltinStores::Receiver && !step.args.empty()) {
+            name = step.args[0];
+            store = {name, {}, EStoredKind::Unknown};
+        } else {
+            continue;
+        }
+        if (IsGlobal(name)) continue;
+        store.at = step.shape.start;
+        body.localStores.push_back(store);
+        if (depth <= 0) body.surelyStoredAt.emplace(name, step.shape.start);
+    }
+}
+
+void CChecker::SurveyLocalKinds(CBody& body) {
+    for (const EStoredKind kind : {EStoredKind::Whole, EStoredKind::Real}) {
+        CNameSet& sure = kind == EStoredKind::Whole ? body.wholeLocals : body.realLocals;
+        for (const CStore& store : body.localStores) sure.insert(store.name);
+        DropUnsure(body.localStores, kind, sure);
+    }
+}
+
+// A name read at `at` of the body being checked (arguments of a call, read
+// in the callee, judge globals only).
+bool CChecker::IsSurelyWhole(std::string_view name, int32_t at) const {
+    if (IsGlobal(name)) return m_wholeGlobals.count(name) != 0;
+    if (!m_scope || m_scope->wholeLocals.count(name) == 0) return false;
+    const auto stored = m_scope->surelyStoredAt.find(name);
+    return stored != m_scope->surelyStoredAt.end() && stored->second < at;
+}
+
+// A local is real here too when the statement at `at` stores into it the
+// only value that is not surely real: `term = 0 - term * x` truncates the
+// real `term` it reads.
+bool CChecker::IsSurelyReal(std::string_view name, int32_t at) const {
+    if (IsGlobal(name)) return m_realGlobals.count(name) != 0;
+    if (!m_scope) return false;
+    const auto stored = m_scope->surelyStoredAt.find(name);
+    if (stored == m_scope->surelyStoredAt.end() || stored->second >= at) return false;
+    if (m_scope->realLocals.count(name) != 0) return true;
+    bool realElsewhere = false;
+    for (const CStore& store : m_scope->localStores) {
+        if (store.name != name || store.at == at) continue;
+        const bool real = store.kind == EStoredKind::Real ||
+                          (store.kind == EStoredKind::OfExpression && store.expression != name &&
+                           m_scope->realLocals.count(store.expression) != 0);
+        if (!real) return false;
+        realElsewhere = true;
+    }
+    return realElsewhere;
 }
 
 }  // namespace checker

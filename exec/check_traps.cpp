@@ -29,6 +29,13 @@ std::string NumberText(double v) {
     return text;
 }
 
+// The expression's text, from its first token to its last.
+std::string_view ExpressionOf(const CTokenList& tokens) {
+    if (tokens.empty()) return {};
+    const std::string_view& last = tokens.back();
+    return {tokens.front().data(), static_cast<size_t>(last.data() + last.size() - tokens.front().data())};
+}
+
 }  // namespace
 
 // W101. Too few arguments for if, for, while and joyGetKeyCode stop the run,
@@ -94,38 +101,78 @@ void CChecker::WarnBareElse(std::string_view name, int32_t at) {
                  "write else() { for a plain else, else(condition) { for an else-if");
 }
 
-// W104. The first operand decides the mode; a global that only ever holds
-// whole numbers makes it integer mode, which truncates every other operand.
-void CChecker::WarnIntegerMode(const CTokenList& tokens) {
+CIntegerMode CChecker::IntegerModeOf(const CTokenList& tokens, int32_t at) const {
+    CIntegerMode mode;
     const std::string_view* decider = KindDecidingToken(tokens);
-    if (!decider || IsNumberText(*decider) || m_wholeGlobals.count(*decider) == 0) return;
+    if (!decider) return mode;
     const std::string first = Shown(*decider);
-    // name * constant: the fix is to swap them; otherwise a real factor in front.
-    const bool product = tokens.size() == 3 && tokens[1] == "*";
-    const std::string fix = product ? Shown(tokens[2]) + " * " + first : "1.0 * " + first + " ...";
+    if (IsNumberText(*decider)) {
+        if (NumberExpressionKind(ExpressionOf(tokens)) != kKindInt) return mode;
+        mode.why = "the first operand, " + first + ", is a whole number and no '.' stands in the expression";
+        mode.fix = "write the first number with a point (" + first + ".0)";
+    } else {
+        if (!IsSurelyWhole(*decider, at)) return mode;
+        mode.why = Quoted(*decider) + " holds whole numbers only";
+        // name * constant: the fix is to swap them; otherwise a real factor in front.
+        const bool product = tokens.size() == 3 && tokens[1] == "*";
+        mode.fix = "put a real operand first (" + (product ? Shown(tokens[2]) + " * " + first : "1.0 * " + first + " ...") +
+                   ") or store real numbers in " + first;
+    }
+    mode.decider = decider;
+    return mode;
+}
+
+// W104. The first operand decides the mode; a whole one makes it integer
+// mode, which truncates every other operand: a real constant, or a variable
+// that surely holds a real number.
+void CChecker::WarnIntegerMode(const CTokenList& tokens, int32_t at) {
+    const CIntegerMode mode = IntegerModeOf(tokens, at);
+    if (!mode.decider) return;
     for (const std::string_view& t : tokens) {
-        if (&t == decider || !IsOperandToken(t)) continue;
+        if (&t == mode.decider || !IsOperandToken(t)) continue;
         std::string what;
         if (IsNumberText(t)) {
             const double v = ParseNumberText(t);
             if (v == std::trunc(v)) continue;
             what = Shown(t) + " is truncated to " + NumberText(std::trunc(v));
-        } else if (m_realGlobals.count(t) != 0) {
+        } else if (IsSurelyReal(t, at)) {
             what = "the real variable " + Quoted(t) + " is truncated to a whole number";
         } else {
             continue;
         }
-        Warn(OffsetOf(t), "W104: " + Quoted(first) + " holds whole numbers only, so this expression computes in "
-                          "integer mode and " + what + "; put a real operand first (" + fix +
-                              ") or store real numbers in " + first);
+        // One truncated operand tells the fix; the others would repeat it.
+        return Warn(OffsetOf(t), "W104: " + mode.why + ", so this expression computes in integer mode and " + what +
+                                     "; " + mode.fix);
     }
+}
+
+// W104. A quotient of whole numbers is cut to a whole number; where it feeds
+// a real number (an angle, a step, a real variable) that is a loss, unless
+// the division comes out even. Not where W104 already names a truncated
+// operand of the expression.
+void CChecker::WarnWholeQuotient(const CTokenList& tokens, int32_t at, const std::string& feeds) {
+    const CIntegerMode mode = IntegerModeOf(tokens, at);
+    if (!mode.decider) return;
+    const std::string_view* divide = nullptr;
+    for (const std::string_view& t : tokens) {
+        if (t == "/" && !divide) divide = &t;
+        if (&t == mode.decider || !IsOperandToken(t)) continue;
+        if (IsNumberText(t) ? ParseNumberText(t) != std::trunc(ParseNumberText(t)) : IsSurelyReal(t, at)) return;
+    }
+    if (!divide) return;
+    const int32_t divideAt = OffsetOf(*divide);
+    const std::string_view expression = ExpressionOf(tokens);  // `tokens` is reused below
+    const std::optional<double> whole = ConstantValue(expression);
+    if (whole && whole == ConstantValue("0.0 + (" + std::string(expression) + ")")) return;
+    Warn(divideAt, "W104: " + mode.why + ", so this expression computes in integer mode and its quotient "
+                            "is cut to a whole number before " + feeds + " gets it; " + mode.fix);
 }
 
 // W106. "/" takes the operand right after it, whatever follows, so a
 // constant there is the divisor; in integer mode one below 1 is 0 too.
-void CChecker::WarnDivisionByZero(const CTokenList& tokens) {
+void CChecker::WarnDivisionByZero(const CTokenList& tokens, int32_t at) {
     const std::string_view* decider = KindDecidingToken(tokens);
-    const bool integerMode = decider && !IsNumberText(*decider) && m_wholeGlobals.count(*decider) != 0;
+    const bool integerMode = decider && !IsNumberText(*decider) && IsSurelyWhole(*decider, at);
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i] != "/" || !IsNumberText(tokens[i + 1])) continue;
         const double divisor = ParseNumberText(tokens[i + 1]);

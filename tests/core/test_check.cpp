@@ -103,10 +103,10 @@ TEST(Check, WarningsSayWhatTheCodeDoes) {
          "2: warning: '*' followed by '-': there is no unary minus, so this '-' works on the value before it "
          "(2 * -3 gives -3, not -6); write a negative operand as (0 - 3)\n"},
         {"text in print", "@main(){\n  print(\"n = \", 1);\n}",
-         "2: warning: print writes numbers only: the text \"n = \" is read as the name of a variable and "
-         "printed as 0; message writes text\n"},
+         "2: warning: W108: print writes numbers only, with nothing between them: the text \"n = \" is read as "
+         "the name of a variable and printed as 0; write text with message\n"},
         {"caller's local as argument", "@f(arg a){\n  print(a);\n}\n@main(){\n  x = 1;\n  f(x);\n}",
-         "6: warning: the arguments of f(...) are worked out inside f, where 'x', a local variable of this "
+         "6: warning: W113: the arguments of f(...) are worked out inside f, where 'x', a local variable of this "
          "function, cannot be seen, so it reads as 0 there; pass the value in a global variable\n"},
         {"never assigned", "@main(){\n  print(cuont);\n}",
          "2: warning: 'cuont' is read here but never assigned anywhere, so it always reads as 0; probably a "
@@ -139,6 +139,16 @@ TEST(Check, SoundScriptsAreQuiet) {
         {"constant inside the range", "@main(){\n  setStepSize(0 - 64);\n  addAngle(8);\n}", ""},
         {"a global's ; on the next line", "x = 1\n  + 2;\n@main(){ print(x); }", ""},
     });
+}
+
+// The line stays the called function's "{", as a run reports it; English
+// also names the call that passed the argument.
+TEST(Check, ArgumentErrorNamesTheCallInEnglish) {
+    const char* script = "@f(arg a) {\n}\n@main(){\n  f(*);\n}";
+    EXPECT_EQ(CheckScriptText(script, ETextEncoding::Cp932, ELanguage::English),
+              (std::vector<CDiagnostic>{
+                  {1, ESeverity::Error, "unary operators are not supported (in the arguments of the call on line 4)"}}));
+    EXPECT_EQ(Findings(script), "1: error: 一項演算子は未対応です\n");
 }
 
 TEST(Check, UnreadableFileIsOneErrorWithoutLine) {
