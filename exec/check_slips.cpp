@@ -156,14 +156,14 @@ void CChecker::WarnMisspeltCall(std::string_view keyword, int32_t at) {
 
 // W112. A character that shows as nothing makes a name another name than
 // the one seen; one that reorders the line makes it read otherwise. Comments
-// are gone from the text checked.
+// are gone from the text checked. A byte order mark at the very start is
+// named too: the run reads it as part of the first name.
 void CChecker::WarnInvisibleCharacters() {
     if (Encoding() != ETextEncoding::Utf8) return;  // the code page has none of them
     const std::string_view text = Text();
     for (size_t p = text.find_first_of("\xE2\xEF"); p != npos; p = text.find_first_of("\xE2\xEF", p + 1)) {
         for (const CInvisible& c : kInvisibles) {
             if (text.compare(p, c.bytes.size(), c.bytes) != 0) continue;
-            if (p == 0 && c.code == "U+FEFF") break;  // a byte order mark, which editors write and hide
             const std::string what = std::string(c.code) + " (" + std::string(c.name) + ")";
             Warn(static_cast<int32_t>(p),
                  c.reorders ? "W112: the bidirectional control character " + what +

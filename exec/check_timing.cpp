@@ -6,6 +6,7 @@
 #include "exec/builtin_table.h"
 #include "exec/checker.h"
 #include "expr/operand.h"
+#include "script/scan.h"
 
 namespace checker {
 
@@ -41,10 +42,12 @@ void CChecker::NoteTiming(const CStep& step, int32_t previousEnd) {
         return;
     }
     if (step.shape.kind != EStatementKind::Builtin || step.shape.builtin != EBuiltin::SetStepSize) return;
+    if (step.args.empty() || TrimView(step.args[0]).empty()) return;  // does nothing (W101)
     const CStep* earlier = m_unwaitedStep;
     m_unwaitedStep = &step;
-    // Stopping the turtle before setting it off again is no loss.
-    if (!earlier || earlier->args.empty() || IsConstantZero(earlier->args[0])) return;
+    // Stopping the turtle before setting it off again is no loss, nor is
+    // setting the same step twice.
+    if (!earlier || IsConstantZero(earlier->args[0]) || TrimView(earlier->args[0]) == TrimView(step.args[0])) return;
     const std::string set = "setStepSize(" + ShownLine(TrimView(earlier->args[0])) + ")";
     Warn(step.shape.start, "W109: " + set + " on line " + std::to_string(LineOf(earlier->shape.start)) +
                                " is replaced here before any wait, so the turtle never moves at that step: it moves "

@@ -39,8 +39,12 @@ const std::vector<CCheckCase> kErrors = {
     {"neither = nor (", "@main(){\n  x + 1;\n}", "2: error: 構文が間違っています\n"},
     {"no )", "@main(){\n  print(1;\n}", "2: error: 括弧 ) がありません\n"},
     {"assignment without ;", "@main(){\n  x = 1\n}", "2: error: セミコロン ; がありません\n"},
-    {"undefined function", "@main(){\n  Print(1);\n}", "2: error: 文法が間違っています「Print」\n"},
-    {"!= in a condition", "@main(){\n  if(1 != 2) {}\n}", "2: error: 一項演算子は未対応です\n"},
+    {"undefined function", "@main(){\n  Print(1);\n}",
+     "2: error: 文法が間違っています「Print」\n2: warning: W111: no built-in or function is named 'Print'; did you "
+     "mean print? Names must match in every letter and its case: write print\n"},
+    {"!= in a condition", "@main(){\n  if(1 != 2) {}\n}",
+     "2: error: 一項演算子は未対応です\n2: warning: W107: there is no '!=': inequality is written '!', and '!=' "
+     "stops the run; write 1 ! 2\n"},
     {"unclosed parenthesis", "@main(){\n  x = (1 + 2;\n}", "2: error: 計算式が間違っています\n"},
     {"for with two arguments", "@main(){\n  for(i = 0, i < 3) {}\n}", "2: error: for 文の引数の指定が間違っています\n"},
     {"for start without =", "@main(){\n  for(i, i < 3, i = i + 1) {}\n}",
@@ -48,7 +52,7 @@ const std::vector<CCheckCase> kErrors = {
     {"for step without =", "@main(){\n  for(i = 0, i < 3, i + 1) {}\n}",
      "2: error: for 文の第 3 引数にはイコールが必要です\n"},
     {"for without block", "@main(){\n  for(i = 0, i < 3, i = i + 1)\n}", "2: error: 文法が間違っています\n"},
-    {"for step reported past its }", "@main(){\n  for(i = 0, i < 3, i = i != 1) {\n    print(i);\n  }\n}",
+    {"for step reported past its }", "@main(){\n  for(i = 0, i < 3, i = *) {\n    print(i);\n  }\n}",
      "4: error: 一項演算子は未対応です\n"},
     {"while without argument", "@main(){\n  while() {}\n}", "2: error: while の引数が必要です\n"},
     {"while without block", "@main(){\n  while(1)\n}", "2: error: 文法が間違っています\n"},

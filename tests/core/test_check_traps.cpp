@@ -44,7 +44,7 @@ TEST(CheckTraps, EachTrapIsNamedWithItsCodeLineAndFix) {
         {"else without parentheses", "@main(){\n  if(0) {\n  } else {\n    print(1);\n  }\n}",
          "3: warning: W105: else needs its parentheses: without them the run reads 'else {' and what follows up "
          "to the next '(' as one name, and stops there; write else() { for a plain else, else(condition) { for "
-         "an else-if\n4: error: 文法が間違っています「else {\n    print」\n"},
+         "an else-if\n4: error: 文法が間違っています「else {…」\n"},
         {"division by a constant zero", "@main(){\n  x = 10 / 0;\n}",
          "2: warning: W106: division by 0 stops the run with a division by zero whenever this runs; divide by "
          "something else or remove the division\n"},
@@ -137,8 +137,8 @@ TEST(CheckTraps, NearMissesAreQuiet) {
         {"a loop variable is real", "i = 0;\n@main(){\n  for(i = 0, i < 2, i = i + 1) { print(i * 0.5); }\n}", ""},
         {"a local stored only inside a block", "@main(){\n  if(1) { n = 3; }\n  print(n * 0.5);\n}", ""},
         {"a local read before its first store", "@main(){\n  print(n * 0.5);\n  n = 3;\n}", ""},
-        {"a parameter bound from the caller's local reads real",
-         "@f(arg a){\n  print(a * 0.5);\n}\n@main(){\n  f(y);\n  y = 1;\n}", ""},
+        {"a parameter bound from a name of no variable there reads real",
+         "@f(arg a){\n  print(a * 0.5);\n  b = 1;\n}\n@main(){\n  f(b);\n}", ""},
         {"a whole quotient kept whole", "@main(){\n  n = 7;\n  h = n / 2;\n  print(h);\n}", ""},
         {"an even constant quotient", "@main(){\n  addAngle(16 / 2);\n  setStepSize(64 / 2);\n}", ""},
         {"a quotient made real first", "@t(arg deg, arg n){\n  addAngle(1.0 * deg / n);\n}\n@main(){\n  t(91, 12);\n}",
@@ -176,13 +176,18 @@ TEST(CheckTraps, InvisibleCharactersAreNamedOutsideComments) {
               "the order in which the line is shown, so the code reads otherwise than it runs; delete it\n"
               "2: W112: the bidirectional control character U+2069 (pop directional isolate) stands here: it changes "
               "the order in which the line is shown, so the code reads otherwise than it runs; delete it\n");
-    EXPECT_EQ(findings("\xEF\xBB\xBFn = 1;\n@main(){ print(n); }"), "");  // a byte order mark
+    // A byte order mark at the start is part of the first name.
+    EXPECT_EQ(findings("\xEF\xBB\xBFn = 1;\n@main(){ print(n); }"),
+              "1: W112: the invisible character U+FEFF (zero width no-break space) stands here: a name or number "
+              "that holds it is another one than it looks; delete it\n"
+              "2: 'n' is read here but never assigned anywhere, so it always reads as 0; probably a misspelt name or "
+              "a missing assignment\n");
 }
 
 // The warnings that judge what a run computes must be sure: of the scripts
 // of the end-to-end suite that run cleanly, only the one that shows integer
-// mode truncating on purpose gets one, on the line whose output shows it
-// (2 + 2.5 printed as 4).
+// mode truncating on purpose gets them, on the lines whose output shows it
+// (2 + 2.5 printed as 4, 1 + 2.5 as 3).
 TEST(CheckTraps, CleanEndToEndScriptsGetNoJudgingWarningByMistake) {
     int clean = 0;
     std::string judged;
@@ -193,7 +198,7 @@ TEST(CheckTraps, CleanEndToEndScriptsGetNoJudgingWarningByMistake) {
             for (const std::string_view code : {"W104", "W106", "W107", "W109", "W110", "W111", "W112"})
                 if (d.text.rfind(code, 0) == 0) judged += std::string(c.name) + ":" + std::to_string(d.line) + " ";
     }
-    EXPECT_EQ(judged, "FirstOperandDecidesTheKind:4 ");
+    EXPECT_EQ(judged, "FirstOperandDecidesTheKind:4 FirstOperandDecidesTheKind:6 ");
     EXPECT_GE(clean, 10);  // the suite was found at all
 }
 
