@@ -34,7 +34,7 @@ void CChecker::CheckDeclarations() {
     try {
         ForEachDeclaration(m_run.Text(), [this](const CDeclaration& declaration) {
             const std::string_view expression = TrimView(declaration.expression);
-            WarnRunOn("declaration of " + Shown(declaration.name), expression);
+            WarnRunOn("declaration of " + ShownLine(declaration.name), expression);
             TokenizeExpression({expression, Encoding()}, m_tokens);
             WarnSigns(m_tokens);
             WarnMissingOperators(m_tokens);
@@ -256,7 +256,7 @@ void CChecker::CheckAssignment(const CStep& step) {
     WarnBareElse(step.shape.target, step.shape.start);
     WarnUpdateAssignment(step);
     WarnIncrement(step.shape.target, step.shape.start);
-    WarnRunOn("assignment to " + Shown(step.shape.target), step.shape.expression);
+    WarnRunOn("assignment to " + ShownLine(step.shape.target), step.shape.expression);
     if (!CheckExpression(step.shape.expression, step.shape.start)) return;
     if (IsSurelyReal(step.shape.target, step.shape.start))
         WarnWholeQuotient(m_tokens, step.shape.start, "the real variable " + Quoted(step.shape.target));

@@ -81,7 +81,7 @@ void CChecker::WarnUpdateAssignment(const CStep& step) {
     const std::string_view name = TrimView(target.substr(0, target.size() - 1));
     if (!IsPlainName(name)) return;
     const std::string op(1, target.back());
-    const std::string shownName = Shown(name);
+    const std::string shownName = ShownLine(name);
     const std::string value = ShownLine(TrimView(step.shape.expression));
     Warn(step.shape.start, "W107: there is no '" + op + "=': this stores " + value + " in a variable named " +
                                Quoted(target) + " and leaves " + shownName + " as it was; write " + shownName +
@@ -97,7 +97,7 @@ void CChecker::WarnIncrement(std::string_view head, int32_t at) {
     const bool postfix = op == "++" || op == "--";
     const std::string_view name = postfix ? TrimView(line.substr(0, line.size() - 2)) : TrimView(line.substr(2));
     if ((!postfix && line.substr(0, 2) != "++" && line.substr(0, 2) != "--") || !IsPlainName(name)) return;
-    const std::string shownName = Shown(name);
+    const std::string shownName = ShownLine(name);
     const std::string sign = postfix ? std::string(1, op[0]) : std::string(1, line[0]);
     Warn(at, "W107: there is no '" + sign + sign + "': " + Quoted(line) +
                  " is no statement, and the run reads it with what follows up to the next '(' or '=' as one name; "
@@ -108,7 +108,7 @@ void CChecker::WarnIncrement(std::string_view head, int32_t at) {
 // language writes inequality as "!" alone.
 void CChecker::WarnMissingOperators(const CTokenList& tokens) {
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
-        if (tokens[i] != "!" || tokens[i + 1].empty() || tokens[i + 1][0] != '=') continue;
+        if (tokens[i] != "!" || tokens[i + 1].empty() || tokens[i + 1][0] != '=' || tokens[i + 1] == "==") continue;
         const std::string_view right = TrimView(tokens[i + 1].substr(1));
         const bool operands = i > 0 && IsOperandToken(tokens[i - 1]) && !right.empty();
         const std::string fix =
@@ -149,7 +149,7 @@ void CChecker::WarnMisspeltCall(std::string_view keyword, int32_t at) {
     if (match == names.end() && keyword.size() >= 4)
         match = std::find_if(names.begin(), names.end(), [&](std::string_view n) { return NearlyEqual(n, keyword); });
     if (match == names.end()) return;
-    const std::string meant = Shown(*match);
+    const std::string meant = ShownLine(*match);
     Warn(at, "W111: no built-in or function is named " + Quoted(keyword) + "; did you mean " + meant +
                  "? Names must match in every letter and its case: write " + meant);
 }

@@ -85,7 +85,7 @@ void CChecker::WarnSharedCounter(const CStep& step, const CBody& callee) {
         if (loop.counter.empty() || !IsGlobal(loop.counter) || callee.globalCounters.count(loop.counter) == 0)
             continue;
         const std::string name = Quoted(loop.counter);
-        const std::string function = Shown(step.shape.keyword);
+        const std::string function = ShownLine(step.shape.keyword);
         Warn(step.shape.start, "W110: the loop on line " + std::to_string(LineOf(loop.start)) +
                                    " counts with the global " + name + ", and " + function +
                                    ", called inside it, also counts with " + name +

@@ -43,7 +43,7 @@ std::string_view ExpressionOf(const CTokenList& tokens) {
 void CChecker::WarnArgumentCount(const CStep& step) {
     const CBuiltinRow& row = BuiltinOf(step.shape.builtin);
     const size_t given = step.args.size();
-    const std::string name = Shown(step.shape.keyword);
+    const std::string name = ShownLine(step.shape.keyword);
     if (row.maxArgs != kAnyCount && given > static_cast<size_t>(row.maxArgs)) {
         const std::string most = Count(static_cast<size_t>(row.maxArgs), "argument");
         const std::string takes = row.minArgs == row.maxArgs ? most : "at most " + most;
@@ -65,7 +65,7 @@ void CChecker::WarnCallArguments(const CStep& step, const CCallTarget& callee) {
     size_t given = 0;
     CCommaPieces pieces(step.shape.argText);
     for (std::string_view piece; pieces.Next(piece);) ++given;
-    const std::string name = Shown(step.shape.keyword);
+    const std::string name = ShownLine(step.shape.keyword);
     const size_t params = callee.params.size();
     if (given > params) {
         const size_t extra = given - params;
@@ -105,7 +105,7 @@ CIntegerMode CChecker::IntegerModeOf(const CTokenList& tokens, int32_t at) const
     CIntegerMode mode;
     const std::string_view* decider = KindDecidingToken(tokens);
     if (!decider) return mode;
-    const std::string first = Shown(*decider);
+    const std::string first = ShownLine(*decider);
     if (IsNumberText(*decider)) {
         if (NumberExpressionKind(ExpressionOf(tokens)) != kKindInt) return mode;
         mode.why = "the first operand, " + first + ", is a whole number and no '.' stands in the expression";
@@ -115,7 +115,7 @@ CIntegerMode CChecker::IntegerModeOf(const CTokenList& tokens, int32_t at) const
         mode.why = Quoted(*decider) + " holds whole numbers only";
         // name * constant: the fix is to swap them; otherwise a real factor in front.
         const bool product = tokens.size() == 3 && tokens[1] == "*";
-        mode.fix = "put a real operand first (" + (product ? Shown(tokens[2]) + " * " + first : "1.0 * " + first + " ...") +
+        mode.fix = "put a real operand first (" + (product ? ShownLine(tokens[2]) + " * " + first : "1.0 * " + first + " ...") +
                    ") or store real numbers in " + first;
     }
     mode.decider = decider;
@@ -134,7 +134,7 @@ void CChecker::WarnIntegerMode(const CTokenList& tokens, int32_t at) {
         if (IsNumberText(t)) {
             const double v = ParseNumberText(t);
             if (v == std::trunc(v)) continue;
-            what = Shown(t) + " is truncated to " + NumberText(std::trunc(v));
+            what = ShownLine(t) + " is truncated to " + NumberText(std::trunc(v));
         } else if (IsSurelyReal(t, at)) {
             what = "the real variable " + Quoted(t) + " is truncated to a whole number";
         } else {
@@ -177,7 +177,7 @@ void CChecker::WarnDivisionByZero(const CTokenList& tokens, int32_t at) {
         if (tokens[i] != "/" || !IsNumberText(tokens[i + 1])) continue;
         const double divisor = ParseNumberText(tokens[i + 1]);
         if (divisor != 0 && !(integerMode && std::fabs(divisor) < 1)) continue;
-        Warn(OffsetOf(tokens[i]), "W106: division by " + Shown(tokens[i + 1]) +
+        Warn(OffsetOf(tokens[i]), "W106: division by " + ShownLine(tokens[i + 1]) +
                                       (divisor != 0 ? ", which integer mode truncates to 0," : "") +
                                       " stops the run with a division by zero whenever this runs; divide by "
                                       "something else or remove the division");

@@ -66,7 +66,7 @@ void CChecker::CheckAngle(const CStep& step) {
 void CChecker::WarnRealArgument(const CStep& step) {
     if (step.args.empty()) return;
     TokenizeExpression({step.args[0], Encoding()}, m_tokens);
-    WarnWholeQuotient(m_tokens, step.shape.start, Shown(step.shape.keyword));
+    WarnWholeQuotient(m_tokens, step.shape.start, ShownLine(step.shape.keyword));
 }
 
 // ---- warnings -------------------------------------------------------------
@@ -132,8 +132,8 @@ void CChecker::WarnCallerLocals(const CStep& step, const CCallTarget& callee, si
         const auto boundBefore = [&](const CParameter& p) { return p.kind == EParamKind::Arg && p.name == t; };
         if (std::any_of(callee.params.begin(), callee.params.begin() + static_cast<std::ptrdiff_t>(index), boundBefore))
             continue;
-        Warn(OffsetOf(t), "W113: the arguments of " + Shown(step.shape.keyword) + "(...) are worked out inside " +
-                              Shown(step.shape.keyword) + ", where " + Quoted(t) +
+        Warn(OffsetOf(t), "W113: the arguments of " + ShownLine(step.shape.keyword) + "(...) are worked out inside " +
+                              ShownLine(step.shape.keyword) + ", where " + Quoted(t) +
                               ", a local variable of this function, cannot be seen, so it reads as 0 there; "
                               "pass the value in a global variable");
     }
@@ -182,7 +182,7 @@ void CChecker::WarnOutOfRange(const CStep& step, double limit, std::string_view 
     const std::optional<double> value = ConstantValue(step.args[0]);
     if (!value || std::fabs(*value) <= limit) return;
     const std::string actsAs = std::to_string(static_cast<int>(*value < 0 ? -limit : limit));
-    std::string text = Shown(step.shape.keyword) + "(" + Shown(step.args[0]) + "): ";
+    std::string text = ShownLine(step.shape.keyword) + "(" + ShownLine(step.args[0]) + "): ";
     text += why;
     text += ", so this acts as " + actsAs;
     text += advice;
