@@ -258,8 +258,16 @@ void CChecker::CheckAssignment(const CStep& step) {
     WarnIncrement(step.shape.target, step.shape.start);
     WarnRunOn("assignment to " + ShownLine(step.shape.target), step.shape.expression);
     if (!CheckExpression(step.shape.expression, step.shape.start)) return;
-    if (IsSurelyReal(step.shape.target, step.shape.start))
-        WarnWholeQuotient(m_tokens, step.shape.start, "the real variable " + Quoted(step.shape.target));
+    const std::string_view target = step.shape.target;
+    if (IsSurelyReal(target, step.shape.start))
+        return WarnWholeQuotient(m_tokens, step.shape.start, "the real variable " + Quoted(target));
+    // A whole number of ticks is fine, until an angle or a step is worked
+    // out from it.
+    const auto read = IsGlobal(target) ? m_body->turtleReads.end() : m_body->turtleReads.find(target);
+    if (read != m_body->turtleReads.end() && read->second->shape.start > step.shape.start)
+        WarnWholeQuotient(m_tokens, step.shape.start,
+                          Quoted(target) + ", which " + ShownLine(read->second->shape.keyword) + " on line " +
+                              std::to_string(LineOf(read->second->shape.start)) + " is worked out from,");
 }
 
 // The arguments are worked out on the called function's frame, so an error

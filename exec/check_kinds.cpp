@@ -127,6 +127,12 @@ int32_t CountBraces(std::string_view text) {
     return static_cast<int32_t>(std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}'));
 }
 
+// addAngle and setStepSize take a real number.
+bool IsTurtleSetting(const CStep& step) {
+    return step.shape.kind == EStatementKind::Builtin && !step.args.empty() &&
+           (step.shape.builtin == EBuiltin::AddAngle || step.shape.builtin == EBuiltin::SetStepSize);
+}
+
 }  // namespace
 
 // The kind of a value stored into a local, from the expression's first
@@ -191,6 +197,11 @@ void CChecker::NoteLocalStores(CBody& body, const std::vector<CBody>& bodies) {
             name = step.shape.target;
             if (IsGlobal(name)) continue;
             store = LocalStore(name, step.shape.expression, storedBefore, storedSomewhere);
+        } else if (IsTurtleSetting(step)) {
+            TokenizeExpression({step.args[0], Encoding()}, m_tokens);
+            for (const std::string_view t : m_tokens)
+                if (IsOperandToken(t) && !IsNumberText(t) && !IsGlobal(t)) body.turtleReads.emplace(t, &step);
+            continue;
         } else if (step.shape.kind == EStatementKind::Builtin && step.shape.builtin == EBuiltin::For &&
                    !step.args.empty() && SplitAtEquals(step.args[0], name, expression)) {
             store = {name, {}, EStoredKind::Real};  // a loop variable is always real

@@ -68,6 +68,9 @@ struct CBody {
     CNameSet wholeLocals;
     CNameSet realLocals;
     std::unordered_map<std::string_view, int32_t> surelyStoredAt;
+    // Its locals that an angle or a step is worked out from, each with the
+    // first such statement: a whole quotient stored there is a loss.
+    std::unordered_map<std::string_view, const CStep*> turtleReads;
 };
 
 // A loop that a run passing this point has open.

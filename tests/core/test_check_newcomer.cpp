@@ -44,7 +44,7 @@ const CNewcomerScript kScripts[] = {
         "    wait(100);\n"
         "    turn(91);\n"
         "}\n",
-     {"W104", "W104"}},
+     {"W104", "W104", "W104"}},
     {"operators the language does not have",
         "@main() {\n"
         "    x = 1;\n"

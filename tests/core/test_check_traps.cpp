@@ -74,6 +74,11 @@ TEST(CheckTraps, IntegerModeIsFollowedThroughLocalsParametersAndConstants) {
          "2: warning: W104: 'deg' holds whole numbers only, so this expression computes in integer mode and its "
          "quotient is cut to a whole number before addAngle gets it; put a real operand first (1.0 * deg ...) or "
          "store real numbers in deg\n"},
+        {"a whole quotient an angle is worked out from",
+         "@turn(arg deg){\n  ticks = deg / 8 + 1;\n  addAngle(1.0 * deg / ticks);\n}\n@main(){\n  turn(91);\n}",
+         "2: warning: W104: 'deg' holds whole numbers only, so this expression computes in integer mode and its "
+         "quotient is cut to a whole number before 'ticks', which addAngle on line 3 is worked out from, gets it; "
+         "put a real operand first (1.0 * deg ...) or store real numbers in deg\n"},
         {"a whole quotient into a real local", "@main(){\n  r = 0.5;\n  n = 7;\n  r = n / 2;\n  print(r);\n}",
          "4: warning: W104: 'n' holds whole numbers only, so this expression computes in integer mode and its "
          "quotient is cut to a whole number before the real variable 'r' gets it; put a real operand first (1.0 * n "
