@@ -154,7 +154,11 @@ CStore CChecker::LocalStore(std::string_view name, std::string_view expression,
 }
 
 void CChecker::NoteLocalStores(CBody& body, const std::vector<CBody>& bodies) {
-    const std::string_view text = Text();
+    NoteParameterStores(body, bodies);
+    NoteBodyStores(body);
+}
+
+void CChecker::NoteParameterStores(CBody& body, const std::vector<CBody>& bodies) {
     const bool isMain = body.target == m_run.Functions().Find("main");
     for (const CParameter& param : body.target->params) {
         if (param.kind != EParamKind::Arg || IsGlobal(param.name)) continue;
@@ -181,11 +185,16 @@ void CChecker::NoteLocalStores(CBody& body, const std::vector<CBody>& bodies) {
                 bound.insert(param.name);
             }
         }
-    // The body's own stores, in order; those in its outermost block are
-    // surely passed.
+}
+
+// The body's own stores, in order; those in its outermost block are surely
+// passed. On the way, the locals an angle or a step is worked out from.
+void CChecker::NoteBodyStores(CBody& body) {
+    const std::string_view text = Text();
     const auto storedBefore = [&body](std::string_view n) { return body.surelyStoredAt.count(n) != 0; };
     const auto storedSomewhere = [&body](std::string_view n) { return body.locals.count(n) != 0; };
-    int32_t depth = text[static_cast<size_t>(body.target->bodyStart)] == '{' ? -1 : 0;
+    const auto start = static_cast<size_t>(body.target->bodyStart);
+    int32_t depth = start < text.size() && text[start] == '{' ? -1 : 0;  // the body's own "{" is no block
     int32_t previousEnd = body.target->bodyStart;
     for (const CStep& step : body.steps) {
         depth += CountBraces(text.substr(static_cast<size_t>(previousEnd),

@@ -1,7 +1,8 @@
 // check_traps.cpp: the warnings on the language's traps, code a newcomer
 // writes that runs without a word but not as written: an argument count a
 // built-in or a function does not take, integer mode truncating a real
-// operand, an else without its parentheses, a division by a constant zero.
+// operand or a quotient that feeds a real number, an else without its
+// parentheses, a division by a constant zero.
 // Each warning starts with its code (the language reference explains each)
 // and ends with the fix; each is given only where the run surely does what
 // it says.

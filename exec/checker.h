@@ -2,8 +2,8 @@
 // the errors a run would stop at (check.cpp) and the warnings about code
 // that runs but does not do what it seems to (warnings.cpp).
 //
-// Only the checker's two files and the built-in table include this; the
-// rest of the program sees check.h.
+// Only the checker's files (check*.cpp, warnings.cpp) and the built-in
+// table include this; the rest of the program sees check.h.
 #pragma once
 
 #include <array>
@@ -172,6 +172,8 @@ private:
     void SettleStore(CStore& store);
     void DropUnsure(const std::vector<CStore>& stores, EStoredKind kind, CNameSet& sure);
     void NoteLocalStores(CBody& body, const std::vector<CBody>& bodies);
+    void NoteParameterStores(CBody& body, const std::vector<CBody>& bodies);
+    void NoteBodyStores(CBody& body);
     CStore LocalStore(std::string_view name, std::string_view expression,
                       const std::function<bool(std::string_view)>& inScope,
                       const std::function<bool(std::string_view)>& mayExist);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check_findings.h"
+#include "program_generator.h"
 #include "exec/check.h"
 #include "test_support.h"
 
@@ -153,6 +154,16 @@ TEST(Check, ArgumentErrorNamesTheCallInEnglish) {
               (std::vector<CDiagnostic>{
                   {1, ESeverity::Error, "unary operators are not supported (in the arguments of the call on line 4)"}}));
     EXPECT_EQ(Findings(script), "1: error: 一項演算子は未対応です\n");
+}
+
+// Random scripts, full of broken statements that swallow line feeds: every
+// finding stays one line, as an editor or a terminal shows it.
+TEST(Check, FindingsOnGeneratedScriptsAreOneLineEach) {
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        const std::string script = qptest::CProgramGenerator(seed).Script();
+        for (const CDiagnostic& d : CheckScriptText(script, ETextEncoding::Cp932))
+            ASSERT_EQ(d.text.find('\n'), std::string::npos) << "seed " << seed << ": " << d.text;
+    }
 }
 
 TEST(Check, UnreadableFileIsOneErrorWithoutLine) {
