@@ -133,6 +133,7 @@ void CChecker::Survey(CBody& body) {
                     if (!SplitAtEquals(args[i], name, expression)) continue;
                     Store(body, name);
                     NoteStore(name, {}, EStoredKind::Real);  // a loop variable is always real
+                    m_loopCounters.insert(name);
                 }
                 break;
             case EBuiltinStores::Receiver:

@@ -136,7 +136,7 @@ void CChecker::WarnIntegerMode(const CTokenList& tokens, int32_t at) {
             const double v = ParseNumberText(t);
             if (v == std::trunc(v)) continue;
             what = ShownLine(t) + " is truncated to " + NumberText(std::trunc(v));
-        } else if (IsSurelyReal(t, at)) {
+        } else if (IsTruncatedVariable(t, at)) {
             what = "the real variable " + Quoted(t) + " is truncated to a whole number";
         } else {
             continue;
@@ -158,7 +158,7 @@ void CChecker::WarnWholeQuotient(const CTokenList& tokens, int32_t at, const std
     for (const std::string_view& t : tokens) {
         if (t == "/" && !divide) divide = &t;
         if (&t == mode.decider || !IsOperandToken(t)) continue;
-        if (IsNumberText(t) ? ParseNumberText(t) != std::trunc(ParseNumberText(t)) : IsSurelyReal(t, at)) return;
+        if (IsNumberText(t) ? ParseNumberText(t) != std::trunc(ParseNumberText(t)) : IsTruncatedVariable(t, at)) return;
     }
     if (!divide) return;
     const int32_t divideAt = OffsetOf(*divide);

@@ -180,6 +180,9 @@ private:
     void SurveyLocalKinds(CBody& body);
     bool IsSurelyWhole(std::string_view name, int32_t at) const;
     bool IsSurelyReal(std::string_view name, int32_t at) const;
+    bool IsTruncatedVariable(std::string_view name, int32_t at) const {
+        return IsSurelyReal(name, at) && m_loopCounters.count(name) == 0;
+    }
 
     // ---- the language's traps, each with a code (check_traps.cpp) ---------
     void WarnArgumentCount(const CStep& step);
@@ -237,6 +240,9 @@ private:
     CNameSet m_declared;
     CNameSet m_wholeGlobals;
     CNameSet m_realGlobals;
+    // The names for loops count with: real, but most often whole numbers,
+    // which integer mode leaves as they are.
+    CNameSet m_loopCounters;
 };
 
 }  // namespace checker

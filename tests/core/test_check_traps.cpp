@@ -144,6 +144,7 @@ TEST(CheckTraps, NearMissesAreQuiet) {
         {"a local read before its first store", "@main(){\n  print(n * 0.5);\n  n = 3;\n}", ""},
         {"a parameter bound from a name of no variable there reads real",
          "@f(arg a){\n  print(a * 0.5);\n  b = 1;\n}\n@main(){\n  f(b);\n}", ""},
+        {"a loop counter holds whole numbers", "@main(){\n  for(i = 0, i < 4, i = i + 1) { addAngle(2 * i); }\n}", ""},
         {"a whole quotient kept whole", "@main(){\n  n = 7;\n  h = n / 2;\n  print(h);\n}", ""},
         {"an even constant quotient", "@main(){\n  addAngle(16 / 2);\n  setStepSize(64 / 2);\n}", ""},
         {"a quotient made real first", "@t(arg deg, arg n){\n  addAngle(1.0 * deg / n);\n}\n@main(){\n  t(91, 12);\n}",
