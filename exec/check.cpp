@@ -121,6 +121,7 @@ void CChecker::Survey(CBody& body) {
         if (shape.kind == EStatementKind::Assignment) {
             Store(body, shape.target);
             NoteStore(shape.target, shape.expression);
+            m_stores.back().at = shape.start;
         }
         if (shape.kind == EStatementKind::Call)
             if (const CCallTarget* callee = m_run.Functions().Find(shape.keyword)) NoteCallStores(step, *callee);

@@ -133,6 +133,21 @@ bool IsTurtleSetting(const CStep& step) {
            (step.shape.builtin == EBuiltin::AddAngle || step.shape.builtin == EBuiltin::SetStepSize);
 }
 
+// A name is real here too when the statement at `at` stores into it the
+// only value that is not surely real: `term = 0 - term * x` truncates the
+// real `term` it reads. `real` holds the names surely real everywhere.
+bool IsRealButFor(const std::vector<CStore>& stores, const CNameSet& real, std::string_view name, int32_t at) {
+    bool realElsewhere = false;
+    for (const CStore& store : stores) {
+        if (store.name != name || store.at == at) continue;
+        const bool isReal = store.kind == EStoredKind::Real || (store.kind == EStoredKind::OfExpression &&
+                                                                store.expression != name && real.count(store.expression) != 0);
+        if (!isReal) return false;
+        realElsewhere = true;
+    }
+    return realElsewhere;
+}
+
 }  // namespace
 
 // The kind of a value stored into a local, from the expression's first
@@ -245,25 +260,12 @@ bool CChecker::IsSurelyWhole(std::string_view name, int32_t at) const {
     return stored != m_scope->surelyStoredAt.end() && stored->second < at;
 }
 
-// A local is real here too when the statement at `at` stores into it the
-// only value that is not surely real: `term = 0 - term * x` truncates the
-// real `term` it reads.
 bool CChecker::IsSurelyReal(std::string_view name, int32_t at) const {
-    if (IsGlobal(name)) return m_realGlobals.count(name) != 0;
+    if (IsGlobal(name)) return m_realGlobals.count(name) != 0 || IsRealButFor(m_stores, m_realGlobals, name, at);
     if (!m_scope) return false;
     const auto stored = m_scope->surelyStoredAt.find(name);
     if (stored == m_scope->surelyStoredAt.end() || stored->second >= at) return false;
-    if (m_scope->realLocals.count(name) != 0) return true;
-    bool realElsewhere = false;
-    for (const CStore& store : m_scope->localStores) {
-        if (store.name != name || store.at == at) continue;
-        const bool real = store.kind == EStoredKind::Real ||
-                          (store.kind == EStoredKind::OfExpression && store.expression != name &&
-                           m_scope->realLocals.count(store.expression) != 0);
-        if (!real) return false;
-        realElsewhere = true;
-    }
-    return realElsewhere;
+    return m_scope->realLocals.count(name) != 0 || IsRealButFor(m_scope->localStores, m_scope->realLocals, name, at);
 }
 
 }  // namespace checker

@@ -66,6 +66,11 @@ TEST(CheckTraps, IntegerModeIsFollowedThroughLocalsParametersAndConstants) {
          "4: warning: W104: the first operand, 0, is a whole number and no '.' stands in the expression, so this "
          "expression computes in integer mode and the real variable 'term' is truncated to a whole number; write "
          "the first number with a point (0.0)\n"},
+        {"a global real but for the store that truncates it",
+         "x = 1.5;\nterm = 1.5;\n@main(){\n  term = 0 - term * x;\n}",
+         "4: warning: W104: the first operand, 0, is a whole number and no '.' stands in the expression, so this "
+         "expression computes in integer mode and the real variable 'term' is truncated to a whole number; write "
+         "the first number with a point (0.0)\n"},
         {"a real parameter", "@turn(arg s){\n  addAngle(4 * s);\n}\n@main(){\n  turn(1.5);\n}",
          "2: warning: W104: the first operand, 4, is a whole number and no '.' stands in the expression, so this "
          "expression computes in integer mode and the real variable 's' is truncated to a whole number; write the "
