@@ -69,7 +69,7 @@ void CChecker::CheckFunctions() {
     for (CBody& body : bodies) Survey(body);
     SurveyKinds(functions.Find("main"));
     for (const CBody& body : bodies) m_bodyOf[body.target] = &body;
-    for (CBody& body : bodies) NoteLocalStores(body, bodies);
+    NoteLocalStores(bodies);
     for (CBody& body : bodies) SurveyLocalKinds(body);
     GatherCounters(bodies);
     for (const CBody& body : bodies) CheckBody(body);

@@ -35,6 +35,40 @@ bool IsStoredByBuiltins(std::string_view name) {
     return name == "retValue" || std::find(kTurtleNames.begin(), kTurtleNames.end(), name) != kTurtleNames.end();
 }
 
+int32_t CountBraces(std::string_view text) {
+    return static_cast<int32_t>(std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}'));
+}
+
+// addAngle and setStepSize take a real number.
+bool IsTurtleSetting(const CStep& step) {
+    return step.shape.kind == EStatementKind::Builtin && !step.args.empty() &&
+           (step.shape.builtin == EBuiltin::AddAngle || step.shape.builtin == EBuiltin::SetStepSize);
+}
+
+// A name is real here too when the statement at `at` stores into it the
+// only value that is not surely real: `term = 0 - term * x` truncates the
+// real `term` it reads. `real` holds the names surely real everywhere; each
+// name's count of other stores is kept, so that asking costs no pass.
+void CountRealStores(const std::vector<CStore>& stores, const CNameSet& real, CRealStores& counts) {
+    for (const CStore& store : stores) {
+        CRealStoreCount& count = counts[store.name];
+        const bool isReal = store.kind == EStoredKind::Real || (store.kind == EStoredKind::OfExpression &&
+                                                                store.expression != store.name &&
+                                                                real.count(store.expression) != 0);
+        if (isReal) {
+            ++count.real;
+        } else {
+            ++count.other;
+            count.otherAt = store.at;
+        }
+    }
+}
+
+bool IsRealButFor(const CRealStores& counts, std::string_view name, int32_t at) {
+    const auto found = counts.find(name);
+    return found != counts.end() && found->second.real > 0 && found->second.other == 1 && found->second.otherAt == at;
+}
+
 }  // namespace
 
 // A declaration runs before main, in order: a global it reads that is not
@@ -110,6 +144,7 @@ void CChecker::SurveyKinds(const CCallTarget* main) {
             if (!IsStoredByBuiltins(name)) sure.insert(name);
         DropUnsure(m_stores, kind, sure);
     }
+    CountRealStores(m_stores, m_realGlobals, m_realStores);
 }
 
 // ---- a function's locals ----------------------------------------------------
@@ -121,34 +156,6 @@ void CChecker::SurveyKinds(const CCallTarget* main) {
 // entering the body surely passes: a parameter's binding, or an assignment
 // in the body's outermost block.
 
-namespace {
-
-int32_t CountBraces(std::string_view text) {
-    return static_cast<int32_t>(std::count(text.begin(), text.end(), '{') - std::count(text.begin(), text.end(), '}'));
-}
-
-// addAngle and setStepSize take a real number.
-bool IsTurtleSetting(const CStep& step) {
-    return step.shape.kind == EStatementKind::Builtin && !step.args.empty() &&
-           (step.shape.builtin == EBuiltin::AddAngle || step.shape.builtin == EBuiltin::SetStepSize);
-}
-
-// A name is real here too when the statement at `at` stores into it the
-// only value that is not surely real: `term = 0 - term * x` truncates the
-// real `term` it reads. `real` holds the names surely real everywhere.
-bool IsRealButFor(const std::vector<CStore>& stores, const CNameSet& real, std::string_view name, int32_t at) {
-    bool realElsewhere = false;
-    for (const CStore& store : stores) {
-        if (store.name != name || store.at == at) continue;
-        const bool isReal = store.kind == EStoredKind::Real || (store.kind == EStoredKind::OfExpression &&
-                                                                store.expression != name && real.count(store.expression) != 0);
-        if (!isReal) return false;
-        realElsewhere = true;
-    }
-    return realElsewhere;
-}
-
-}  // namespace
 
 // The kind of a value stored into a local, from the expression's first
 // operand; `inScope` tells the names that surely exist there.
@@ -168,38 +175,45 @@ CStore CChecker::LocalStore(std::string_view name, std::string_view expression,
     return {name, {}, EStoredKind::Real};  // a name of no variable computes in real mode
 }
 
-void CChecker::NoteLocalStores(CBody& body, const std::vector<CBody>& bodies) {
-    NoteParameterStores(body, bodies);
-    NoteBodyStores(body);
-}
-
-void CChecker::NoteParameterStores(CBody& body, const std::vector<CBody>& bodies) {
-    const bool isMain = body.target == m_run.Functions().Find("main");
-    for (const CParameter& param : body.target->params) {
-        if (param.kind != EParamKind::Arg || IsGlobal(param.name)) continue;
-        body.surelyStoredAt.emplace(param.name, body.target->bodyStart);
-        if (isMain) body.localStores.push_back({param.name, {}, EStoredKind::Unknown});  // from the command line
+// Every function's parameters and locals: what each call binds, then what
+// each body stores. One pass over the calls, whatever the number of bodies.
+void CChecker::NoteLocalStores(std::vector<CBody>& bodies) {
+    std::unordered_map<const CCallTarget*, CBody*> bodyOf;
+    const CCallTarget* main = m_run.Functions().Find("main");
+    for (CBody& body : bodies) {
+        bodyOf[body.target] = &body;
+        for (const CParameter& param : body.target->params) {
+            if (param.kind != EParamKind::Arg || IsGlobal(param.name)) continue;
+            body.surelyStoredAt.emplace(param.name, body.target->bodyStart);
+            // main's parameters come from the command line.
+            if (body.target == main) body.localStores.push_back({param.name, {}, EStoredKind::Unknown});
+        }
     }
-    // Each call binds the parameters in order, in the callee's scope: only
-    // the parameters bound before exist there; one left out gets 0.
-    const auto never = [](std::string_view) { return false; };
     for (const CBody& caller : bodies)
         for (const CStep& step : caller.steps) {
-            if (step.shape.kind != EStatementKind::Call || m_run.Functions().Find(step.shape.keyword) != body.target)
-                continue;
-            CCommaPieces pieces(step.shape.argText);
-            CNameSet bound;
-            const auto isBound = [&bound](std::string_view n) { return bound.count(n) != 0; };
-            for (const CParameter& param : body.target->params) {
-                std::string_view piece;
-                const bool given = pieces.Next(piece);
-                if (param.kind != EParamKind::Arg) continue;
-                if (!IsGlobal(param.name))
-                    body.localStores.push_back(given ? LocalStore(param.name, piece, isBound, never)
-                                                     : CStore{param.name, {}, EStoredKind::Whole});
-                bound.insert(param.name);
-            }
+            if (step.shape.kind != EStatementKind::Call) continue;
+            const auto callee = bodyOf.find(m_run.Functions().Find(step.shape.keyword));
+            if (callee != bodyOf.end()) NoteBindings(*callee->second, step);
         }
+    for (CBody& body : bodies) NoteBodyStores(body);
+}
+
+// A call binds the parameters in order, in the callee's scope: only the
+// parameters bound before exist there; one left out gets 0.
+void CChecker::NoteBindings(CBody& callee, const CStep& call) {
+    const auto never = [](std::string_view) { return false; };
+    CCommaPieces pieces(call.shape.argText);
+    CNameSet bound;
+    const auto isBound = [&bound](std::string_view n) { return bound.count(n) != 0; };
+    for (const CParameter& param : callee.target->params) {
+        std::string_view piece;
+        const bool given = pieces.Next(piece);
+        if (param.kind != EParamKind::Arg) continue;
+        if (!IsGlobal(param.name))
+            callee.localStores.push_back(given ? LocalStore(param.name, piece, isBound, never)
+                                               : CStore{param.name, {}, EStoredKind::Whole});
+        bound.insert(param.name);
+    }
 }
 
 // The body's own stores, in order; those in its outermost block are surely
@@ -249,6 +263,7 @@ void CChecker::SurveyLocalKinds(CBody& body) {
         for (const CStore& store : body.localStores) sure.insert(store.name);
         DropUnsure(body.localStores, kind, sure);
     }
+    CountRealStores(body.localStores, body.realLocals, body.realStores);
 }
 
 // A name read at `at` of the body being checked (arguments of a call, read
@@ -261,11 +276,13 @@ bool CChecker::IsSurelyWhole(std::string_view name, int32_t at) const {
 }
 
 bool CChecker::IsSurelyReal(std::string_view name, int32_t at) const {
-    if (IsGlobal(name)) return m_realGlobals.count(name) != 0 || IsRealButFor(m_stores, m_realGlobals, name, at);
+    if (IsGlobal(name))
+        return m_realGlobals.count(name) != 0 ||
+               (m_declared.count(name) != 0 && !IsStoredByBuiltins(name) && IsRealButFor(m_realStores, name, at));
     if (!m_scope) return false;
     const auto stored = m_scope->surelyStoredAt.find(name);
     if (stored == m_scope->surelyStoredAt.end() || stored->second >= at) return false;
-    return m_scope->realLocals.count(name) != 0 || IsRealButFor(m_scope->localStores, m_scope->realLocals, name, at);
+    return m_scope->realLocals.count(name) != 0 || IsRealButFor(m_scope->realStores, name, at);
 }
 
 }  // namespace checker

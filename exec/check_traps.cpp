@@ -116,8 +116,8 @@ CIntegerMode CChecker::IntegerModeOf(const CTokenList& tokens, int32_t at) const
         mode.why = Quoted(*decider) + " holds whole numbers only";
         // name * constant: the fix is to swap them; otherwise a real factor in front.
         const bool product = tokens.size() == 3 && tokens[1] == "*";
-        mode.fix = "put a real operand first (" + (product ? ShownLine(tokens[2]) + " * " + first : "1.0 * " + first + " ...") +
-                   ") or store real numbers in " + first;
+        const std::string realFirst = product ? ShownLine(tokens[2]) + " * " + first : "1.0 * " + first + " ...";
+        mode.fix = "put a real operand first (" + realFirst + ") or store real numbers in " + first;
     }
     mode.decider = decider;
     return mode;

@@ -44,6 +44,15 @@ struct CStore {
     int32_t at = -1;  // a local's assignment: the statement's first byte
 };
 
+// How many stores into a name are surely real and how many are not, and
+// where the last of the others stands.
+struct CRealStoreCount {
+    int32_t real = 0;
+    int32_t other = 0;
+    int32_t otherAt = -1;
+};
+using CRealStores = std::unordered_map<std::string_view, CRealStoreCount>;
+
 // How an expression surely computes in integer mode: its whole first
 // operand, why it is whole and how to make it real.
 struct CIntegerMode {
@@ -68,6 +77,7 @@ struct CBody {
     CNameSet wholeLocals;
     CNameSet realLocals;
     std::unordered_map<std::string_view, int32_t> surelyStoredAt;
+    CRealStores realStores;
     // Its locals that an angle or a step is worked out from, each with the
     // first such statement: a whole quotient stored there is a loss.
     std::unordered_map<std::string_view, const CStep*> turtleReads;
@@ -171,8 +181,8 @@ private:
     void SurveyKinds(const CCallTarget* main);
     void SettleStore(CStore& store);
     void DropUnsure(const std::vector<CStore>& stores, EStoredKind kind, CNameSet& sure);
-    void NoteLocalStores(CBody& body, const std::vector<CBody>& bodies);
-    void NoteParameterStores(CBody& body, const std::vector<CBody>& bodies);
+    void NoteLocalStores(std::vector<CBody>& bodies);
+    void NoteBindings(CBody& callee, const CStep& call);
     void NoteBodyStores(CBody& body);
     CStore LocalStore(std::string_view name, std::string_view expression,
                       const std::function<bool(std::string_view)>& inScope,
@@ -243,6 +253,7 @@ private:
     // The names for loops count with: real, but most often whole numbers,
     // which integer mode leaves as they are.
     CNameSet m_loopCounters;
+    CRealStores m_realStores;
 };
 
 }  // namespace checker
