@@ -96,7 +96,8 @@ export class ScriptEditor {
       state: EditorState.create({
         doc: text,
         extensions: [
-          lineNumbers(), highlightActiveLineGutter(), highlightSpecialChars({ addSpecialChars: kInvisibleChars }), history(), drawSelection(), bracketMatching(),
+          lineNumbers(), highlightActiveLineGutter(), highlightSpecialChars({ addSpecialChars: kInvisibleChars }),
+          history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),

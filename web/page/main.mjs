@@ -21,10 +21,10 @@ const kPadPollMs = 16;
 const $ = (id) => document.getElementById(id);
 const ui = {
   run: $('run'), stop: $('stop'), args: $('args'), speed: $('speed'), ticks: $('ticks'), examples: $('examples'),
-  open: $('open'), file: $('file'), storageNotice: $('storage-notice'), linkNotice: $('link-notice'),
-  keptNotice: $('kept-notice'), undo: $('undo'), dismiss: $('dismiss'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
+  open: $('open'), file: $('file'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
   canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), dropped: $('output-dropped'),
-  check: $('check'),
+  check: $('check'), storageNotice: $('storage-notice'), linkNotice: $('link-notice'), keptNotice: $('kept-notice'),
+  undo: $('undo'), dismiss: $('dismiss'),
 };
 const context = ui.canvas.getContext('2d', { alpha: false });
 // The Worker sends the next batch of output once this one is in the pane,

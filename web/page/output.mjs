@@ -10,7 +10,7 @@
 
 import { TextTail } from './tail.mjs';
 
-const kBlockChars = 16384;
+const kBlockChars = 4096;
 const kTurnChars = 32768;
 const kTurnMs = 50;
 
