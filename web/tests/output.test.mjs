@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { checkedClose, native, openFile, openPage, startSite } from './browser.mjs';
+import { checkedClose, native, openFile, openPage, startSite, stopTimed } from './browser.mjs';
 
 const kSoakSeconds = Number(process.env.QP_SOAK_SECONDS || 12);
 const kLimit = 1 << 20;
@@ -86,14 +86,7 @@ describe('an endless printer: the page answers within 100 ms, Stop works, memory
       assert.ok(largestMb < 300, `renderer at ${largestMb} MB`);
       assert.ok(seen.shown <= kLimit + 16384, `${seen.shown} characters shown`);
       assert.match(seen.note, /\d+ characters/);
-      const stoppedMs = await page.evaluate(() => new Promise((resolve) => {
-        const status = document.querySelector('[data-testid=status]');
-        const started = performance.now();
-        new MutationObserver(() => {
-          if (status.dataset.state === 'stopped') resolve(performance.now() - started);
-        }).observe(status, { attributes: true });
-        document.querySelector('[data-testid=stop]').click();
-      }));
+      const stoppedMs = await stopTimed(page);
       assert.ok(stoppedMs < 100, `stopped after ${stoppedMs} ms`);
       await checkedClose(page, assert);
     });

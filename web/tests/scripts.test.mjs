@@ -26,15 +26,25 @@ function showsText(page, want) {
 // A page whose saved script is `text` (and nothing else kept), as after
 // typing it and coming back.
 async function pageWithSaved(text, suffix = '') {
-  const page = await openPage(site);
+  const page = await newPage();
+  // Set from a file of the page's origin that runs nothing, so that no save
+  // of the page can come after.
+  await page.goto(`${site.url}examples/index.json`);
   await page.evaluate((t) => {
     localStorage.clear();
     localStorage.setItem('quillpath.script', t);
   }, text);
-  await page.goto('about:blank');
   await page.goto(site.url + suffix);
   await page.waitForSelector('[data-testid=run]:not([disabled])');
   return page;
+}
+
+function newPage() {
+  return site.browser.newPage().then((page) => {
+    page.problems = [];
+    page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+    return page;
+  });
 }
 
 describe('a script opened over the typed one keeps it aside; Undo brings it back after a reload', () => {
@@ -112,9 +122,7 @@ test('storage over its quota: a notice, and the editor keeps the text', async ()
 });
 
 test('storage refused: a notice, and the example to start with', async () => {
-  const page = await site.browser.newPage();
-  page.problems = [];
-  page.on('pageerror', (error) => page.problems.push(`page error: ${error.message}`));
+  const page = await newPage();
   await page.evaluateOnNewDocument(() => {
     Object.defineProperty(window, 'localStorage', {
       get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
