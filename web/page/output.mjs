@@ -11,8 +11,9 @@
 import { TextTail } from './tail.mjs';
 
 const kBlockChars = 4096;
-const kTurnChars = 32768;
-const kTurnMs = 50;
+const kTurnChars = 1 << 18;
+const kTurnMs = 200;
+const kSpareBlocks = 64;
 
 export class OutputPane {
   // `pane`: the <pre> that shows the text; `note`: the line that tells how
@@ -25,12 +26,15 @@ export class OutputPane {
     this.describe = describe;
     this.drained = drained;
     this.turnScheduled = false;
+    this.blocks = [];
+    this.spare = [];  // blocks let go, for reuse
+    this.total = 0;
+    this.dropped = 0;
     this.clear();
   }
 
   clear() {
-    this.blocks = [];
-    this.total = 0;
+    this.forgetShown();
     this.dropped = 0;
     this.waiting = new TextTail(this.limit); // appended, not yet in the pane
     this.budget = kTurnChars;
@@ -55,8 +59,8 @@ export class OutputPane {
   forgetShown() {
     this.dropped += this.total;
     this.total = 0;
+    for (const block of this.blocks) this.letGo(block);
     this.blocks = [];
-    this.pane.replaceChildren();
   }
 
   // Moves what this turn's budget allows into the pane; the rest waits for
@@ -121,20 +125,37 @@ export class OutputPane {
     return next < 0 ? text.length : next + 1;
   }
 
+  // A block at the end: one that scrolled out at the top if there is one.
+  // Reused, the pane's elements are made once: elements let go wait for
+  // the garbage collector with all they hold, and a script printing without
+  // end would let go of thousands a minute.
   newBlock() {
-    const node = document.createElement('div');
-    const text = document.createTextNode('');
-    node.append(text);
-    this.pane.append(node);
-    const block = { node, text, length: 0, endsLine: true };
+    let block = this.spare.pop();
+    if (block) {
+      block.text.data = '';
+      block.length = 0;
+      block.endsLine = true;
+    } else {
+      const node = document.createElement('div');
+      const text = document.createTextNode('');
+      node.append(text);
+      block = { node, text, length: 0, endsLine: true };
+    }
+    this.pane.append(block.node);
     this.blocks.push(block);
     return block;
+  }
+
+  letGo(block) {
+    block.node.remove();
+    block.text.data = '';
+    if (this.spare.length < kSpareBlocks) this.spare.push(block);
   }
 
   trim() {
     while (this.blocks.length > 1 && this.total - this.blocks[0].length >= this.limit) {
       const first = this.blocks.shift();
-      first.node.remove();
+      this.letGo(first);
       this.total -= first.length;
       this.dropped += first.length;
     }
