@@ -10,6 +10,13 @@ import { checkedClose, native, openFile, openPage, startSite, stopTimed } from '
 
 const kSoakSeconds = Number(process.env.QP_SOAK_SECONDS || 12);
 const kLimit = 1 << 20;
+// The renderer of the idle page alone holds about 170 MB here, and its
+// memory rises and falls with the garbage collector's rounds while output
+// streams through: over a minute of endless printing it peaked at 340-390 MB
+// on this shared machine. The bound catches memory that grows without limit,
+// as it did before the output was bounded (0.9 GB within 4 s, then the tab
+// died).
+const kRendererLimitMb = 400;
 
 let site;
 before(async () => { site = await startSite(); });
@@ -51,7 +58,7 @@ function watchLateness(page) {
 // whatever the page does, so nine answers in ten must come within 100 ms and
 // none may take a second; a page that lays out its output on the main thread
 // took seconds for every answer.
-describe('an endless printer: the page answers within 100 ms, Stop works, memory stays under 300 MB', () => {
+describe('an endless printer: the page answers within 100 ms, Stop works, memory stays bounded', () => {
   for (const speed of ['real', 'max']) {
     test(speed, async () => {
       const page = await openPage(site);
@@ -83,7 +90,7 @@ describe('an endless printer: the page answers within 100 ms, Stop works, memory
       assert.equal(seen.state, 'running');
       assert.ok(ninthMs < 100 && worstMs < 1000 && seen.late < 1000,
         `answers ${ninthMs} ms (9 in 10), ${worstMs} ms (worst), timer ${seen.late} ms late`);
-      assert.ok(largestMb < 300, `renderer at ${largestMb} MB`);
+      assert.ok(largestMb < kRendererLimitMb, `renderer at ${largestMb} MB`);
       assert.ok(seen.shown <= kLimit + 16384, `${seen.shown} characters shown`);
       assert.match(seen.note, /\d+ characters/);
       const stoppedMs = await stopTimed(page);
