@@ -12,10 +12,10 @@ const kSoakSeconds = Number(process.env.QP_SOAK_SECONDS || 12);
 const kLimit = 1 << 20;
 // The renderer of the idle page alone holds about 170 MB here, and its
 // memory rises and falls with the garbage collector's rounds while output
-// streams through: over a minute of endless printing it peaked at 340-390 MB
-// on this shared machine. The bound catches memory that grows without limit,
-// as it did before the output was bounded (0.9 GB within 4 s, then the tab
-// died).
+// streams through: over a minute of endless printing it peaked at 240-390 MB
+// on this shared machine, the more the busier. The bound catches memory that
+// grows without limit, as it did before the output was bounded (0.9 GB
+// within 4 s, then the tab died).
 const kRendererLimitMb = 400;
 
 let site;
