@@ -120,3 +120,12 @@ test('in English the run\'s report and the checker\'s errors name the file; a wr
     'bad.txt:2: error: unary operators are not supported\ngone.txt: error: cannot read the script file\n');
   assert.throws(() => core.prepare({ bytes: script, language: 'fr' }), /unknown language 'fr'/);
 });
+
+test('a script of more than half the module\'s memory is taken in whole', () => {
+  // 1.1 GB: held once it fits in the 2 GiB the module may grow to; held
+  // twice (a copy to pass it, another for the run) it did not.
+  const bytes = new Uint8Array(1100 * 1000 * 1000).fill(0x20);
+  bytes.set(bytesOf('@main() {\n}\n'));
+  const run = core.prepare({ bytes, ticks: null });
+  run.dispose();
+});

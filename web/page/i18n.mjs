@@ -11,6 +11,12 @@ const kLabels = {
     limit: (n) => `Stopped after ${n} steps`, failed: 'Stopped on an error',
     stopped: 'Stopped', loadFailed: 'The interpreter could not be loaded',
     copied: 'The link is copied.', notCopied: 'Copy the link from the field.',
+    dropped: (n) => `The output before this is not kept: ${n} characters.`,
+    kept: 'The script you had is kept aside.', undo: 'Undo', dismiss: 'Dismiss',
+    storageFull: 'The browser\'s storage is full: this script is not kept. Save it to a file.',
+    storageRefused: 'The browser refuses this page its storage: scripts are not kept. Save them to files.',
+    linkTooLarge: 'The link holds a script larger than 1 MB: it is not opened.',
+    linkBroken: 'The link is damaged: it holds no script.',
   },
   ja: {
     run: '実行', stop: '停止', args: 'main への引数', speed: '速さ', speedReal: '実時間',
@@ -20,6 +26,12 @@ const kLabels = {
     limit: (n) => `${n} ステップで停止しました`, failed: 'エラーで停止しました',
     stopped: '停止しました', loadFailed: 'インタープリターを読み込めませんでした',
     copied: 'リンクをコピーしました。', notCopied: '欄のリンクをコピーしてください。',
+    dropped: (n) => `これより前の出力 ${n} 文字は残していません。`,
+    kept: '前のスクリプトを取っておきました。', undo: '元に戻す', dismiss: '閉じる',
+    storageFull: 'ブラウザーの保存領域がいっぱいで、このスクリプトは保存されていません。ファイルに保存してください。',
+    storageRefused: 'ブラウザーがこのページの保存を拒否しているため、スクリプトは保存されません。ファイルに保存してください。',
+    linkTooLarge: 'リンクのスクリプトが 1 MB を超えるため、開きませんでした。',
+    linkBroken: 'リンクが壊れていて、スクリプトを読み取れません。',
   },
 };
 

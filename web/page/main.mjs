@@ -6,24 +6,31 @@ import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
 import { applyLabels, t } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
+import { ScriptKeeper } from './keep.mjs';
+import { OutputPane } from './output.mjs';
 import { Runner } from './runner.mjs';
 import { scriptFromFragment, shareFragment } from './share.mjs';
+import { kOutputLimit } from './tail.mjs';
 
 const kWidth = 692;
 const kHeight = 479;
-const kStorageKey = 'quillpath.script';
 const kCheckDelayMs = 300;
 const kSaveDelayMs = 500;
 const kPadPollMs = 16;
-const kOutputLimit = 1 << 20; // characters kept in the output pane, the latest ones
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   run: $('run'), stop: $('stop'), args: $('args'), speed: $('speed'), ticks: $('ticks'), examples: $('examples'),
   open: $('open'), file: $('file'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
-  canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), check: $('check'),
+  canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), dropped: $('output-dropped'),
+  check: $('check'), storageNotice: $('storage-notice'), linkNotice: $('link-notice'), keptNotice: $('kept-notice'),
+  undo: $('undo'), dismiss: $('dismiss'),
 };
 const context = ui.canvas.getContext('2d', { alpha: false });
+// The Worker sends the next batch of output once this one is in the pane,
+// so that output never comes faster than the page can show it.
+const output = new OutputPane(ui.output, ui.dropped, kOutputLimit, (count) => t('dropped', count),
+  () => runner.outputShown());
 
 let core = null;            // the page's own core, for the check and for reading files
 let fileName = 'script.txt';
@@ -31,6 +38,8 @@ let opened = null;          // { text, bytes, encoding } of the file as opened, 
 let checkTimer = null;
 let saveTimer = null;
 let padTimer = null;
+let pristine = false;       // the editor shows an opened script, unedited: nothing to keep when it is replaced
+let replacing = false;      // the page itself is changing the editor's text
 
 applyLabels(document);
 setStatus(t('loading'));
@@ -53,12 +62,28 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
   state: showState,
 });
 
+const keeper = new ScriptKeeper(() => window.localStorage, showStorageTrouble);
+
 const editor = new ScriptEditor($('editor'), '', (text) => {
   if (opened && text !== opened.text) opened = null;
+  if (!replacing) pristine = false;
   clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => localStorage.setItem(kStorageKey, text), kSaveDelayMs);
+  saveTimer = setTimeout(() => keeper.save(text), kSaveDelayMs);
   scheduleCheck();
 });
+
+function showNotice(element, text) {
+  element.hidden = !text;
+  element.textContent = text || '';
+}
+
+function showStorageTrouble(problem) {
+  showNotice(ui.storageNotice, problem && t(problem === 'full' ? 'storageFull' : 'storageRefused'));
+}
+
+function showLinkProblem(problem) {
+  showNotice(ui.linkNotice, problem && t(problem === 'tooLarge' ? 'linkTooLarge' : 'linkBroken'));
+}
 
 function setStatus(text) {
   ui.status.textContent = text;
@@ -80,12 +105,8 @@ function showFrame(pixels, steps) {
   ui.canvas.dataset.steps = String(steps);
 }
 
-function appendOutput(text) {
-  const pane = ui.output;
-  const atBottom = pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 4;
-  pane.append(document.createTextNode(text));
-  if (pane.textContent.length > kOutputLimit) pane.textContent = pane.textContent.slice(-kOutputLimit);
-  if (atBottom) pane.scrollTop = pane.scrollHeight;
+function appendOutput(text, dropped) {
+  output.append(text, dropped);
 }
 
 function showState(message) {
@@ -124,7 +145,7 @@ function ticksWanted() {
 
 function startRun() {
   if (!runner.ready) return;
-  ui.output.textContent = '';
+  output.clear();
   ui.error.textContent = '';
   editor.setRunError(null);
   const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
@@ -165,18 +186,59 @@ function runCheck() {
   editor.setFindings(findings);
 }
 
-// Shows a script from a file or an example; nothing runs by itself.
+// Shows a script; nothing runs by itself.
 function showScript(script, name) {
   fileName = name;
-  editor.setText(script.text);
+  replacing = true;
+  try {
+    editor.setText(script.text);
+  } finally {
+    replacing = false;
+  }
   opened = script.bytes ? script : null;
   scheduleCheck();
+}
+
+// Shows a script from a file, an example or a link in place of the
+// editor's, which is kept aside first unless it is itself an opened script
+// left as it was (that one can be opened again).
+function openScript(script, name) {
+  const current = editor.text();
+  if (!pristine && current !== script.text && keeper.keepAside(current)) ui.keptNotice.hidden = false;
+  showScript(script, name);
+  pristine = true;
+}
+
+// Undo: the kept script comes back, and what it replaces is kept in turn
+// if it was edited.
+function bringBackKept() {
+  const kept = keeper.previous;
+  keeper.dropPrevious();
+  ui.keptNotice.hidden = true;
+  if (kept === null) return;
+  openScript({ text: kept }, 'script.txt');
+  pristine = false;
+}
+
+function dismissKept() {
+  keeper.dropPrevious();
+  ui.keptNotice.hidden = true;
+}
+
+// A share link's script, or its problem told; true when it was opened.
+async function openLink(hash) {
+  const shared = await scriptFromFragment(hash);
+  if (shared === null) return false;
+  showLinkProblem(shared.problem);
+  if (shared.problem) return false;
+  openScript({ text: shared.text }, 'script.txt');
+  return true;
 }
 
 async function openExample(name) {
   const response = await fetch(`examples/${encodeURIComponent(name)}`);
   if (!response.ok || !core) return;
-  showScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
+  openScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
 }
 
 async function loadExampleMenu() {
@@ -233,7 +295,7 @@ ui.open.addEventListener('click', () => ui.file.click());
 ui.file.addEventListener('change', async () => {
   const file = ui.file.files[0];
   ui.file.value = '';
-  if (file && core) showScript(readScript(core, new Uint8Array(await file.arrayBuffer())), file.name);
+  if (file && core) openScript(readScript(core, new Uint8Array(await file.arrayBuffer())), file.name);
 });
 ui.save.addEventListener('click', () => saveText(editor.text(), fileName));
 ui.png.addEventListener('click', () => savePicture(ui.canvas, fileName.replace(/\.[^.]*$/, '') + '.png'));
@@ -244,18 +306,22 @@ ui.examples.addEventListener('change', async () => {
   // Back to the blank choice, so that the same example can be taken again.
   ui.examples.value = '';
 });
-window.addEventListener('hashchange', async () => {
-  const text = await scriptFromFragment(location.hash);
-  if (text !== null) showScript({ text }, 'script.txt');
-});
+ui.undo.addEventListener('click', bringBackKept);
+ui.dismiss.addEventListener('click', dismissKept);
+window.addEventListener('hashchange', () => openLink(location.hash));
 
+// The saved script comes first, so that a link or the example opened over
+// it keeps it aside; a script kept aside on an earlier visit is offered
+// again.
 async function initialScript(exampleNames) {
-  const shared = await scriptFromFragment(location.hash);
-  if (shared !== null) return showScript({ text: shared }, 'script.txt');
-  const stored = localStorage.getItem(kStorageKey);
-  if (stored !== null) return showScript({ text: stored }, 'script.txt');
-  if (exampleNames.includes('spiral.txt')) return openExample('spiral.txt');
-  return undefined;
+  const kept = keeper.loadPrevious();
+  const stored = keeper.savedScript();
+  if (stored !== null) showScript({ text: stored }, 'script.txt');
+  if (!(await openLink(location.hash)) && stored === null && exampleNames.includes('spiral.txt')) {
+    await openExample('spiral.txt');
+  }
+  // Offered once the editor holds its first script, which Undo would replace.
+  if (kept !== null) ui.keptNotice.hidden = false;
 }
 
 try {
