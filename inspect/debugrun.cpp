@@ -46,8 +46,10 @@ void CDebugRun::RunSlice(int64_t statements) {
             m_ended = true;
         }
     } catch (CScriptError& error) {
-        // The statement that failed began, and counts as run.
-        m_statements += budgetBefore - m_run.StatementBudgetLeft();
+        // The slice ended without handing its unspent statements back to
+        // the budget; they are still its count. The statement that failed
+        // began, and counts as run.
+        m_statements += budgetBefore - m_run.StatementBudgetLeft() - m_run.StatementsLeft();
         EndWith(std::move(error));
         return;
     } catch (const CHeadlessRunOver&) {

@@ -3,6 +3,7 @@
 // by any of them goes on exactly as one never paused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -134,7 +135,9 @@ TEST(DebugRun, TheCallStackShowsEachFramesFunctionCallLineParametersAndLocals) {
     EXPECT_EQ(stack[0], (CFrameView{"main", 0, 0, {}, {{"x", "0.5", false}}}));
     EXPECT_EQ(stack[1], (CFrameView{"f", 1, 12, {{"n", "2", true}}, {}}));
     EXPECT_EQ(stack[2], (CFrameView{"f", 2, 6, {{"n", "1", true}}, {}}));
-    EXPECT_EQ(d.run.Globals(), (std::vector<CVariableView>{{"g", "1", true}}));
+    // The globals: the script's own among those every run declares.
+    const std::vector<CVariableView> globals = d.run.Globals();
+    EXPECT_NE(std::find(globals.begin(), globals.end(), CVariableView{"g", "1", true}), globals.end());
 }
 
 // A whole number and a real that print the same are told apart.
@@ -219,16 +222,14 @@ TEST(DebugRun, AnyWayToAPointShowsTheSameStateAndGoesOnAsAnUnpausedRun) {
         straight.run.RunTo(k);
         CDebugged stepped(kDrawing);
         while (stepped.run.StatementsRun() < k) stepped.run.Step();
+        // Slices of one and of three.
         CDebugged mixed(kDrawing);
-        mixed.run.SetBreakpoint(3, true);
-        while (mixed.run.StatementsRun() < k) {
-            if (mixed.run.StatementsRun() % 3 == 0) {
-                mixed.run.Step();
-            } else if (mixed.run.Continue() == CDebugRun::EStop::Breakpoint && mixed.run.StatementsRun() > k) {
-                break;
-            }
+        while (mixed.run.StatementsRun() < k && !mixed.run.Ended()) {
+            const int64_t at = mixed.run.StatementsRun();
+            if (at % 2 == 0) mixed.run.Step();
+            else mixed.run.RunTo(std::min(k, at + 3));
         }
-        if (mixed.run.StatementsRun() == k) EXPECT_EQ(StateOf(mixed), StateOf(straight));
+        EXPECT_EQ(StateOf(mixed), StateOf(straight));
         EXPECT_EQ(StateOf(stepped), StateOf(straight));
 
         for (CDebugged* d : {&straight, &stepped, &mixed}) {
