@@ -60,9 +60,7 @@ void CDebugRun::RunSlice(int64_t statements) {
 }
 
 CDebugRun::EStop CDebugRun::Advance(int64_t most, bool looking, const std::function<bool()>& stopHere) {
-    const int64_t target = most > std::numeric_limits<int64_t>::max() - m_statements
-                               ? std::numeric_limits<int64_t>::max()
-                               : m_statements + most;
+    const int64_t target = most > m_limit - m_statements ? m_limit : m_statements + most;
     const bool single = looking || m_listener;
     while (!m_ended && m_statements < target) {
         if (m_listener) m_listener(m_statements + 1, m_next, m_clock.ClockMs());

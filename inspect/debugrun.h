@@ -60,6 +60,11 @@ public:
     // one asked for having passed), breakpoints ignored.
     EStop RunTo(int64_t statements);
 
+    // No move runs past this many statements in all: a host that must
+    // come back now and then (a page's frame) moves by stretches. A move
+    // that stops here says Paused. No limit by default.
+    void SetStatementLimit(int64_t statements) { m_limit = statements; }
+
     void SetBreakpoint(int32_t line, bool on);
     void ClearBreakpoints() { m_breakpoints.clear(); }
     const std::set<int32_t>& Breakpoints() const { return m_breakpoints; }
@@ -104,6 +109,7 @@ private:
     CStatementListener m_listener;
     CStatementPlace m_next;
     int64_t m_statements = 0;
+    int64_t m_limit = INT64_MAX;
     bool m_started = false;
     bool m_ended = false;
     bool m_mainReturned = false;

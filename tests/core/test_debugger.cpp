@@ -10,6 +10,8 @@
 
 #include "exec/host.h"
 #include "inspect/debugrun.h"
+#include "program_generator.h"
+#include "run_outcome.h"
 
 namespace {
 
@@ -256,6 +258,56 @@ TEST(DebugRun, ErrorsAndTheTickLimitEndTheRun) {
     CDebugged unprepared("@main( { }");
     EXPECT_TRUE(unprepared.run.Ended());
     EXPECT_TRUE(unprepared.run.Error());
+}
+
+}  // namespace
+
+namespace {
+
+// The joysticks of the recording host, which the unpaused run reads.
+class CRecordingJoysticks : public CJoystickSource {
+public:
+    uint32_t JoyGetNumDevs() override { return m_host.JoyGetNumDevs(); }
+    uint32_t JoyGetPos(uint32_t id, CJoyInfo& info) override { return m_host.JoyGetPos(id, info); }
+
+private:
+    CTurtleSnapshot m_turtle;
+    qptest::CRecordingHost m_host{m_turtle};
+};
+
+// Generated scripts driven by a seeded mix of moves (steps in, over and out,
+// runs on to breakpoints set and cleared on the way, runs to a count) end
+// with the output and error of a run that never paused, within the same
+// number of statements.
+TEST(DebugRun, GeneratedScriptsDrivenByAnyMovesEndAsUnpausedRuns) {
+    constexpr int64_t kBudget = 3000;
+    for (uint64_t seed = 1; seed <= 150; ++seed) {
+        const std::string script = qptest::CProgramGenerator(seed).Script();
+        const qptest::CRunOutcome whole =
+            qptest::RunOneWay(script, ETextEncoding::Cp932, "3,2.5,", {true, 0, kBudget});
+        CCaptureOutput output;
+        CRecordingJoysticks joysticks;
+        CDebugRun run(output, joysticks);
+        run.SetStatementLimit(kBudget);
+        run.Start(script, "3,2.5,");
+        uint64_t dice = seed * 0x9E3779B97F4A7C15u;
+        while (!run.Ended() && run.StatementsRun() < kBudget) {
+            dice = dice * 6364136223846793005u + 1442695040888963407u;
+            const uint32_t roll = static_cast<uint32_t>(dice >> 33);
+            switch (roll % 6) {
+                case 0: run.Step(); break;
+                case 1: run.StepOver(); break;
+                case 2: run.StepOut(); break;
+                case 3: run.SetBreakpoint(static_cast<int32_t>(roll / 6 % 40), roll % 4 != 0); break;
+                case 4: run.Continue(); break;
+                default: run.RunTo(run.StatementsRun() + roll / 6 % 50); break;
+            }
+        }
+        SCOPED_TRACE("seed " + std::to_string(seed) + "\n" + script);
+        EXPECT_EQ(output.m_text, whole.out);
+        EXPECT_EQ(run.Error() ? run.Error()->Text() : "", whole.error);
+        EXPECT_EQ(!run.Ended(), whole.budgetSpent);
+    }
 }
 
 }  // namespace
