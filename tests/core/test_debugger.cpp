@@ -10,6 +10,7 @@
 
 #include "exec/host.h"
 #include "inspect/debugrun.h"
+#include "inspect/timeline.h"
 #include "program_generator.h"
 #include "run_outcome.h"
 
@@ -308,6 +309,93 @@ TEST(DebugRun, GeneratedScriptsDrivenByAnyMovesEndAsUnpausedRuns) {
         EXPECT_EQ(run.Error() ? run.Error()->Text() : "", whole.error);
         EXPECT_EQ(!run.Ended(), whole.budgetSpent);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A joystick whose buttons change at every query, so that a replay that
+// asked the device again would draw differently.
+class CChangingJoystick final : public CJoystickSource {
+public:
+    uint32_t JoyGetNumDevs() override { return 1; }
+    uint32_t JoyGetPos(uint32_t, CJoyInfo& info) override {
+        info.buttons = ++m_queries % 4;
+        return JOYERR_NOERROR;
+    }
+
+private:
+    uint32_t m_queries = 0;
+};
+
+// Turns by the buttons it reads, prints them, draws.
+const std::string kJoystickDrawing =
+    "@main(){\n"
+    "  sys_pendown_flg = 1;\n"
+    "  sys_step_size = 40;\n"
+    "  for (k = 0, k < 8, k = k + 1) {\n"
+    "    joyGetKeyCode(b, 0);\n"
+    "    sys_angle = b;\n"
+    "    print(k, b);\n"
+    "    wait(30);\n"
+    "  }\n"
+    "}\n";
+
+struct CTimelineState {
+    CStopState stop;
+    std::vector<uint32_t> pixels;
+    bool operator==(const CTimelineState&) const = default;
+};
+
+CTimelineState StateOf(CTimeline& timeline) {
+    CDebugRun& run = timeline.Run();
+    return {{run.StatementsRun(), run.Next(), run.CallStack(), run.Globals(), run.Turtle(), run.ClockMs(),
+             timeline.Output()},
+            PixelsOf(run)};
+}
+
+TEST(Timeline, AnyEarlierPointShowsTheRunAsItWasThenWithTheRecordedJoystick) {
+    CChangingJoystick joystick;
+    CTimeline timeline(kJoystickDrawing, "", ETextEncoding::Cp932, joystick);
+    // The states met on the way, by stepping.
+    std::vector<CTimelineState> met;
+    while (!timeline.Run().Ended()) {
+        met.push_back(StateOf(timeline));
+        timeline.GoOn().Step();
+        timeline.Moved();
+    }
+    met.push_back(StateOf(timeline));
+    const int64_t end = timeline.Furthest();
+    ASSERT_EQ(static_cast<int64_t>(met.size()), end + 1);
+    for (const int64_t k : {int64_t{0}, end / 3, end - 1, end, int64_t{5}}) {
+        SCOPED_TRACE(k);
+        timeline.GoTo(k);
+        EXPECT_EQ(StateOf(timeline), met[static_cast<size_t>(k)]);
+    }
+    // Back one and forward one restores the state.
+    timeline.GoTo(end / 2);
+    timeline.StepBack();
+    EXPECT_EQ(StateOf(timeline), met[static_cast<size_t>(end / 2 - 1)]);
+    timeline.StepForward();
+    EXPECT_EQ(StateOf(timeline), met[static_cast<size_t>(end / 2)]);
+}
+
+TEST(Timeline, RunningOnFromAnEarlierPointDropsTheLaterHistory) {
+    CChangingJoystick joystick;
+    CTimeline timeline(kJoystickDrawing, "", ETextEncoding::Cp932, joystick);
+    timeline.GoOn().Continue();
+    timeline.Moved();
+    const std::string first = timeline.Output();
+    timeline.GoTo(10);
+    timeline.GoOn().Continue();
+    timeline.Moved();
+    // The joystick is asked again for the later queries: new buttons.
+    EXPECT_NE(timeline.Output(), first);
+    const size_t firstLine = first.find('\n') + 1;
+    EXPECT_EQ(timeline.Output().substr(0, firstLine), first.substr(0, firstLine));
+    timeline.GoTo(timeline.Furthest() + 5);
+    EXPECT_EQ(timeline.Run().StatementsRun(), timeline.Furthest());
 }
 
 }  // namespace
