@@ -16,7 +16,7 @@ function run(words, cwd) {
   return { out: r.stdout, err: r.stderr, code: r.status };
 }
 
-test('--gif and --svg are refused in one line, before anything runs or is written', () => {
+test('options this program does not carry out are refused in one line, before anything runs or is written', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qp-program-'));
   try {
     fs.writeFileSync(path.join(dir, 's.txt'), '@main() {\n  print(1);\n}\n');
