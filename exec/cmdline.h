@@ -49,6 +49,8 @@ struct CCommandLine {
     ELanguage m_language = ELanguage::Japanese;  // --lang, else QUILLPATH_LANG
     bool m_languageGiven = false;                // --lang was given: it wins over QUILLPATH_LANG
     bool m_watch = false;   // --watch: run again whenever the script is saved
+    std::string m_tracePath;  // --trace FILE; empty when not given
+    int64_t m_statements = -1;  // --statements K; -1 when not given
 
     std::string m_sourcePath = "test.txt";
     std::string m_args;  // main's argument string: each word followed by ","
@@ -59,6 +61,9 @@ struct CCommandLine {
     // Whether a picture of the run is to be written (--png, --gif, --svg).
     bool WantsPicture() const { return !m_pngPath.empty() || !m_gifPath.empty() || !m_svgPath.empty(); }
     bool HasSpeed() const { return m_speed >= 0; }
+    bool HasStatements() const { return m_statements >= 0; }
+    // Whether the run must count its statements (--trace, --statements).
+    bool CountsStatements() const { return HasStatements() || !m_tracePath.empty(); }
 };
 
 // Exit code for a command line the program cannot use.
@@ -66,6 +71,9 @@ inline constexpr int kExitUsage = 2;
 
 // The largest --ticks count: the run's steps are counted in 32 bits.
 inline constexpr int64_t kMaxTicks = 2147483647;
+
+// The largest --statements count.
+inline constexpr int64_t kMaxStatements = 9999999999;
 
 // --speed max, and the largest factor over real time.
 inline constexpr int32_t kFullSpeed = 0;

@@ -70,6 +70,14 @@ std::optional<std::string> StoreTicks(CCommandLine& line, std::optional<std::str
     return std::nullopt;
 }
 
+std::optional<std::string> StoreStatements(CCommandLine& line, std::optional<std::string_view> value) {
+    if (!value) return "needs a number of statements";
+    const std::optional<int64_t> count = ParseCount(*value, kMaxStatements);
+    if (!count) return "needs a whole number from 1 to 9999999999, not " + Quoted(value);
+    line.m_statements = *count;
+    return std::nullopt;
+}
+
 std::optional<std::string> StoreSpeed(CCommandLine& line, std::optional<std::string_view> value) {
     const std::optional<int32_t> speed = value ? ParseSpeed(*value) : std::nullopt;
     if (!speed) return "needs a whole number from 1 to 1000 or 'max', not " + Quoted(value);
@@ -122,6 +130,18 @@ const std::array kOptions = {
                        "ends early if the N-th step comes while the script waits);\n"
                        "--headless then exits, the window stays open",
                .needsOneOf = "--headless --speed"},
+    // Both count the statements as they run, which only the headless run
+    // does.
+    COptionRow{.name = "--trace", .value = Required, .store = StoreFileName<&CCommandLine::m_tracePath>,
+               .usage = "--trace FILE",
+               .help = "with --headless: write a line to FILE for each statement as it\n"
+                       "runs: its number (from 1), its line and the virtual milliseconds\n"
+                       "when it ran, separated by tabs",
+               .needsOneOf = "--headless"},
+    COptionRow{.name = "--statements", .value = Required, .store = StoreStatements, .usage = "--statements K",
+               .help = "with --headless: the run ends where statement K+1 would begin,\n"
+                       "after any wait statement K asked for (at main's end if sooner)",
+               .needsOneOf = "--headless"},
     COptionRow{.name = "--png", .value = Required, .store = StoreFileName<&CCommandLine::m_pngPath>,
                .usage = "--png FILE",
                .help = "on exit, write the last frame to FILE as a PNG image (after a\n"
@@ -169,7 +189,7 @@ const std::array kOptions = {
                .help = "run nothing: read every word after the options as a script,\n"
                        "and list its errors and likely mistakes, one line each\n"
                        "(FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)",
-               .refuses = "--headless --ticks --speed --png --gif --svg --watch",
+               .refuses = "--headless --ticks --speed --png --gif --svg --watch --trace --statements",
                .refusal = "runs nothing and does not go with"},
     COptionRow{.name = "--strict", .value = None, .store = StoreFlag<&CCommandLine::m_strict>,
                .usage = "--strict", .help = "with --check: warnings fail the check too",

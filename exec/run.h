@@ -87,6 +87,9 @@ public:
     // anyway: CStatementBudgetSpent is thrown at the first statement beyond
     // it. Without a budget there is no limit.
     void SetStatementBudget(int64_t statements) { m_runLeft = statements; }
+    // What is left of that budget between slices: a caller that counts the
+    // statements run (a debugger) takes the difference across a slice.
+    int64_t StatementBudgetLeft() const { return m_runLeft; }
 
     // Called once per statement and per loop test, before it runs. True
     // while the slice may go on; false, the statement not run, when the

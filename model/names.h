@@ -31,6 +31,12 @@ public:
     // The id of `name`, or -1 when it has never been interned.
     int32_t Find(std::string_view name) const;
     int32_t Count() const { return static_cast<int32_t>(m_ids.size()); }
+    // Every name with its id, in no particular order: for whoever shows the
+    // variables by name.
+    template <typename F>
+    void ForEachName(F visit) const {
+        for (const auto& [name, id] : m_ids) visit(std::string_view(name), id);
+    }
 
     // A count of the events after which a variable found before may stand
     // elsewhere or no longer be the one a name reaches: a variable created

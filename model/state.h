@@ -59,6 +59,10 @@ public:
     // The bottom frame, main's, which stays after main has returned; null
     // before main starts.
     const CFrame* MainFrame() const { return m_frameCount > 0 ? &m_frames.front() : nullptr; }
+    // The frame at `depth` (0: main's, Depth(): the top one), for whoever
+    // shows the call stack.
+    const CFrame& FrameAt(int32_t depth) const { return m_frames[static_cast<size_t>(depth)]; }
+    const CNameTable& Names() const { return m_names; }
 
     // ---- the scope rule ---------------------------------------------------
     // Globals win; then the top frame's locals. A name's scope can change

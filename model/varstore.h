@@ -108,6 +108,19 @@ public:
     void SetInt(std::string_view name, int32_t value) { SetIntId(m_names->Intern(name), value); }
     void SetReal(std::string_view name, double value) { SetRealId(m_names->Intern(name), value); }
 
+    // Every variable that holds a value, with its id: a list's in the order
+    // they were made, a table by id in id order. For whoever shows the
+    // variables (a debugger); the run itself never walks a table.
+    template <typename F>
+    void ForEachVariable(F visit) const {
+        if (m_layout == EVarLayout::List) {
+            for (const CEntry& e : m_list) visit(e.id, e.var);
+            return;
+        }
+        for (size_t id = 0; id < m_byId.size(); ++id)
+            if (m_byId[id].kind != kKindNone) visit(static_cast<int32_t>(id), m_byId[id]);
+    }
+
     // Empties the table; a list keeps its storage for the next call frame.
     void Clear();
     // Clear for a table known to be a list that publishes nothing: a call

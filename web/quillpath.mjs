@@ -49,6 +49,16 @@ function refuseUnwrittenPicture(options) {
   return EXIT_USAGE;
 }
 
+// The options of the debugger's counted run, which only the desktop
+// program has: refused rather than ignored, since a run without the trace
+// or the stop asked for would look like one that had them.
+function refuseCountedRun(options) {
+  const option = options.trace ? '--trace' : options.statements >= 0 ? '--statements' : null;
+  if (!option) return null;
+  writeOut(2, `quillpath: option ${option} is not available here: use the desktop program\n`);
+  return EXIT_USAGE;
+}
+
 function runCheck(core, options) {
   const files = options.checkPaths.map((file, i) => ({ name: options.shownPaths[i], bytes: loadSourceFile(file) }));
   const { stdout, exitCode } = core.check(files, {
@@ -137,7 +147,7 @@ function runCommand(core, options) {
   }
   if (options.check) return runCheck(core, options);
   if (!options.headless) return refuseWindow();
-  const refused = refuseUnwrittenPicture(options);
+  const refused = refuseUnwrittenPicture(options) ?? refuseCountedRun(options);
   if (refused !== null) return refused;
   // A picture that could never be saved is refused before the run.
   if (options.png) {

@@ -16,7 +16,7 @@ function run(words, cwd) {
   return { out: r.stdout, err: r.stderr, code: r.status };
 }
 
-test('--gif and --svg are refused in one line, before anything runs or is written', () => {
+test('options this program does not carry out are refused in one line, before anything runs or is written', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qp-program-'));
   try {
     fs.writeFileSync(path.join(dir, 's.txt'), '@main() {\n  print(1);\n}\n');
@@ -34,6 +34,15 @@ test('--gif and --svg are refused in one line, before anything runs or is writte
         code: 2,
       }, words.join(' '));
       assert.equal(fs.existsSync(path.join(dir, file)), false, words.join(' '));
+    }
+    // The debugger's counted run is the desktop program's: refused, not
+    // ignored, and nothing is written.
+    for (const [words, option] of [[['--headless', '--trace', 't.txt', 's.txt'], '--trace'],
+      [['--headless', '--statements', '3', '--png', 'a.png', 's.txt'], '--statements']]) {
+      assert.deepEqual(run(words, dir), {
+        out: '', err: `quillpath: option ${option} is not available here: use the desktop program\n`, code: 2,
+      }, words.join(' '));
+      assert.equal(fs.existsSync(path.join(dir, option === '--trace' ? 't.txt' : 'a.png')), false);
     }
     // The command line's own rules come first, in the native words.
     assert.deepEqual(run(['--headless', '--gif-every', '3', 's.txt'], dir), {
