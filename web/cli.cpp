@@ -70,7 +70,8 @@ std::string Describe(const CCommandLine& o) {
            ",\"strict\":" + (o.m_strict ? "true" : "false") + ",\"source\":" + Quoted(o.m_sourcePath) +
            ",\"args\":" + Quoted(o.m_args) + ",\"checkPaths\":" + QuotedList(o.m_checkPaths, false) +
            ",\"shownPaths\":" + QuotedList(o.m_checkPaths, true) + ",\"gif\":" + Quoted(o.m_gifPath) +
-           ",\"svg\":" + Quoted(o.m_svgPath) + ",\"language\":\"" +
+           ",\"svg\":" + Quoted(o.m_svgPath) + ",\"svgPixels\":" + Quoted(o.m_svgPixelsPath) +
+           ",\"language\":\"" +
            (o.m_language == ELanguage::English ? "en" : "ja") + "\"}";
 }
 

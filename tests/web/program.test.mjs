@@ -16,7 +16,7 @@ function run(words, cwd) {
   return { out: r.stdout, err: r.stderr, code: r.status };
 }
 
-test('--gif and --svg are refused in one line, before anything runs or is written', () => {
+test('--gif, --svg and --svg-pixels are refused in one line, before anything runs or is written', () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qp-program-'));
   try {
     fs.writeFileSync(path.join(dir, 's.txt'), '@main() {\n  print(1);\n}\n');
@@ -24,7 +24,8 @@ test('--gif and --svg are refused in one line, before anything runs or is writte
       { words: ['--headless', '--gif', 'a.gif', 's.txt'], option: '--gif', file: 'a.gif' },
       { words: ['--headless', '--gif=a.gif', '--gif-every', '5', '--png', 'a.png', 's.txt'], option: '--gif',
         file: 'a.png' },
-      { words: ['--headless', '--svg', 'a.svg', 's.txt'], option: '--svg', file: 'a.svg' },
+      { words: ['--headless', '--svg', 'a.svg', '--svg-marker', 's.txt'], option: '--svg', file: 'a.svg' },
+      { words: ['--headless', '--svg-pixels', 'a.svg', 's.txt'], option: '--svg-pixels', file: 'a.svg' },
     ];
     for (const { words, option, file } of cases) {
       const r = run(words, dir);
