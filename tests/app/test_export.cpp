@@ -238,19 +238,25 @@ CSvgDrawing DrawSvg(const std::string& svg) {
     return drawing;
 }
 
+// Drawings both SVG forms are checked on, with the paths each should have.
+struct CSvgCase {
+    std::string name;
+    std::string script;
+    size_t squarePaths;
+    size_t linePaths;
+};
+const CSvgCase kSvgCases[] = {
+    {"two stretches", kDrawing, 2, 2},
+    // Off the canvas and back: the squares outside are left out, and a line
+    // ends where it leaves the canvas and another starts where it comes back.
+    {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
+                       "  setStepSize(64);\n  wait(9000);\n}\n", 1, 2},
+    {"a dot", "@main() {\n  penDown();\n  setStepSize(64);\n  wait(10);\n  penUp();\n  wait(50);\n}\n", 1, 1},
+    {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0, 0},
+};
+
 TEST(SvgExport, PixelsAreXmlWhosePenDownSquaresAndMarkerAreThePicture) {
-    struct {
-        std::string name;
-        std::string script;
-        size_t paths;
-    } const cases[] = {
-        {"two stretches", kDrawing, 2},
-        // Off the canvas and back: the dots outside are left out.
-        {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
-                           "  setStepSize(64);\n  wait(9000);\n}\n", 1},
-        {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0},
-    };
-    for (const auto& c : cases) {
+    for (const CSvgCase& c : kSvgCases) {
         SCOPED_TRACE(c.name);
         CTempDir dir;
         dir.Write("s.txt", c.script);
@@ -266,7 +272,7 @@ TEST(SvgExport, PixelsAreXmlWhosePenDownSquaresAndMarkerAreThePicture) {
         EXPECT_NE(svg.find("version=\"1.1\""), std::string::npos);
         EXPECT_NE(svg.find("viewBox=\"0 0 692 479\""), std::string::npos);
         const CSvgDrawing drawing = DrawSvg(svg);
-        EXPECT_EQ(drawing.paths, c.paths);
+        EXPECT_EQ(drawing.paths, c.squarePaths);
         const std::optional<CPixelBuffer> png = ReadPng(dir.File("a.png"));
         ASSERT_TRUE(png);
         EXPECT_TRUE(drawing.pixels == *png);
@@ -307,11 +313,19 @@ CRasterComparison Compare(const CPixelBuffer& lines, const CPixelBuffer& png) {
 
 constexpr const char* kRsvgConvert = "/usr/bin/rsvg-convert";
 
-// The SVG drawn at 1x on white by rsvg-convert.
-std::optional<CPixelBuffer> Rasterise(const CTempDir& dir, const std::string& svg) {
+// The SVG drawn at 1x on white by rsvg-convert, against the PNG: no dark
+// pixel of either further than a pixel from the other's. Returns the share
+// of the canvas's pixels that differ.
+double RasterisedDifference(const CTempDir& dir, const std::string& svg, const std::string& png) {
     const CProcessResult run = RunProcess(kRsvgConvert, {"-b", "white", "-o", "raster.png", svg}, dir.Path());
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    return ReadPng(dir.File("raster.png"));
+    const std::optional<CPixelBuffer> raster = ReadPng(dir.File("raster.png"));
+    const std::optional<CPixelBuffer> picture = ReadPng(dir.File(png));
+    EXPECT_TRUE(raster && picture);
+    if (!raster || !picture) return 1;
+    const CRasterComparison comparison = Compare(*raster, *picture);
+    EXPECT_EQ(comparison.strays, 0);
+    return comparison.differing;
 }
 
 size_t Count(const std::string& text, const std::string& part) {
@@ -323,20 +337,7 @@ size_t Count(const std::string& text, const std::string& part) {
 TEST(SvgExport, LinesAreOnePathEachStretchThatRasterisesToThePng) {
     ASSERT_TRUE(std::filesystem::exists(kRsvgConvert))
         << "rsvg-convert is not installed (Debian package librsvg2-bin; tools/packages lists it)";
-    struct {
-        std::string name;
-        std::string script;
-        size_t paths;
-    } const cases[] = {
-        {"two stretches", kDrawing, 2},
-        // Off the canvas and back: a stretch ends where it leaves the canvas
-        // and another starts where it comes back.
-        {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
-                           "  setStepSize(64);\n  wait(9000);\n}\n", 2},
-        {"a dot", "@main() {\n  penDown();\n  setStepSize(64);\n  wait(10);\n  penUp();\n  wait(50);\n}\n", 1},
-        {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0},
-    };
-    for (const auto& c : cases) {
+    for (const CSvgCase& c : kSvgCases) {
         SCOPED_TRACE(c.name);
         CTempDir dir;
         dir.Write("s.txt", c.script);
@@ -350,16 +351,11 @@ TEST(SvgExport, LinesAreOnePathEachStretchThatRasterisesToThePng) {
         const std::string group = svg.substr(svg.find("<g "), svg.find("</g>") - svg.find("<g "));
         EXPECT_NE(group.find("stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\""),
                   std::string::npos);
-        EXPECT_EQ(Count(group, "<path "), c.paths);
+        EXPECT_EQ(Count(group, "<path "), c.linePaths);
         // No background: a plotter would draw its outline.
         EXPECT_EQ(Count(svg, "<rect"), 0u);
 
-        const std::optional<CPixelBuffer> lines = Rasterise(dir, "a.svg");
-        const std::optional<CPixelBuffer> png = ReadPng(dir.File("a.png"));
-        ASSERT_TRUE(lines && png);
-        const CRasterComparison comparison = Compare(*lines, *png);
-        EXPECT_EQ(comparison.strays, 0);
-        EXPECT_LT(comparison.differing, 0.002);
+        EXPECT_LT(RasterisedDifference(dir, "a.svg", "a.png"), 0.002);
     }
 }
 
@@ -385,22 +381,18 @@ TEST(SvgExport, TheMarkerOnlyWhenAskedFor) {
 // PNG's picture to within a pixel.
 TEST(SvgExport, TheTreeAsLinesIsSmallAndMatchesThePng) {
     CTempDir dir;
-    const CProcessResult run = RunQuillpath({"--headless", "--svg", "lines.svg", "--svg-marker", "--svg-pixels",
-                                             "pixels.svg", "--png", "tree.png", std::string(QP_SOURCE_DIR) + "/examples/tree.txt",
-                                             "7"},
-                                            dir.Path());
+    const CProcessResult run =
+        RunQuillpath({"--headless", "--svg", "lines.svg", "--svg-marker", "--svg-pixels", "pixels.svg", "--png",
+                      "tree.png", std::string(QP_SOURCE_DIR) + "/examples/tree.txt", "7"},
+                     dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const uintmax_t lines = std::filesystem::file_size(dir.File("lines.svg"));
     const uintmax_t pixels = std::filesystem::file_size(dir.File("pixels.svg"));
     EXPECT_LT(lines * 2, pixels) << lines << " bytes of lines, " << pixels << " of squares";
-    const std::optional<CPixelBuffer> raster = Rasterise(dir, "lines.svg");
-    const std::optional<CPixelBuffer> png = ReadPng(dir.File("tree.png"));
-    ASSERT_TRUE(raster && png);
-    const CRasterComparison comparison = Compare(*raster, *png);
-    EXPECT_EQ(comparison.strays, 0);
-    EXPECT_LT(comparison.differing, 0.01);
+    const double differing = RasterisedDifference(dir, "lines.svg", "tree.png");
+    EXPECT_LT(differing, 0.002);
     std::printf("tree: %ju bytes of lines, %ju of squares; %.4f%% of the pixels differ\n", lines, pixels,
-                100 * comparison.differing);
+                100 * differing);
 }
 
 // Two pictures into one file, however the file is named, are refused before
