@@ -175,7 +175,8 @@ std::optional<std::string> CReplacingFile::Open(const std::string& path, const s
 
 // The temporary file's name carries the process number, so no other live
 // process uses it: it is registered for the interruption handlers before it
-// is created, and a name already taken is a leftover of a process gone.
+// is created, which leaves no moment when it exists unknown to them. A name
+// already taken (a leftover of a process gone) is passed over.
 std::optional<std::string> CReplacingFile::CreateTemporary() {
     const std::string stem = DirectoryOf(m_target) + "/." + BaseNameOf(m_target) + "." + std::to_string(getpid());
     for (int attempt = 0; attempt < 100; ++attempt) {
