@@ -2,13 +2,18 @@
 // temporary file beside it, renamed over the target once complete.
 #include "app/filetarget.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include "app/signals.h"
 
 namespace {
 
@@ -104,6 +109,21 @@ void TakeOverPermissions(int fd, const std::optional<struct stat>& existing) {
     (void)fchmod(fd, 0666 & ~mask);
 }
 
+// Six letters or digits that differ from one call to the next and from one
+// process to another.
+std::string NameSuffix() {
+    static std::atomic<uint64_t> counter{0};
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    uint64_t mix = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    mix ^= (counter.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull;
+    mix ^= mix >> 31;
+    mix *= 0xBF58476D1CE4E5B9ull;
+    mix ^= mix >> 29;
+    std::string suffix;
+    for (int i = 0; i < 6; ++i, mix /= 62) suffix += kLetters[mix % 62];
+    return suffix;
+}
+
 }  // namespace
 
 std::optional<std::string> PictureTargetRefusal(const std::string& path, const std::string& keep) {
@@ -111,6 +131,31 @@ std::optional<std::string> PictureTargetRefusal(const std::string& path, const s
     std::optional<struct stat> existing;
     if (ResolveTarget(path, keep, target, existing, why) == ETarget::Refused) return why;
     return std::nullopt;
+}
+
+namespace {
+
+// A target not yet on disk, named by its directory's real path: two
+// spellings of one directory give one name. Empty when the directory cannot
+// be resolved (the write will fail and say why).
+std::string ResolvedNewName(const std::string& path) {
+    char* directory = realpath(DirectoryOf(path).c_str(), nullptr);
+    if (!directory) return {};
+    std::string name = std::string(directory) + "/" + BaseNameOf(path);
+    std::free(directory);
+    return name;
+}
+
+}  // namespace
+
+bool SamePictureTarget(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat first {}, second {};
+    const bool firstExists = stat(a.c_str(), &first) == 0;
+    const bool secondExists = stat(b.c_str(), &second) == 0;
+    if (firstExists || secondExists) return firstExists && secondExists && SameFile(first, second);
+    const std::string resolved = ResolvedNewName(a);
+    return !resolved.empty() && resolved == ResolvedNewName(b);
 }
 
 CReplacingFile::~CReplacingFile() { Abandon(); }
@@ -121,16 +166,31 @@ std::optional<std::string> CReplacingFile::Open(const std::string& path, const s
     std::optional<struct stat> existing;
     if (ResolveTarget(path, keep, m_target, existing, why) != ETarget::Writable) return why;
 
-    m_temporary = DirectoryOf(m_target) + "/." + BaseNameOf(m_target) + ".XXXXXX";
-    m_fd = mkstemp(m_temporary.data());
-    if (m_fd < 0) {
-        m_temporary.clear();
-        return SystemReason(errno);
-    }
+    if (std::optional<std::string> failure = CreateTemporary()) return failure;
     TakeOverPermissions(m_fd, existing);
     m_failure.reset();
     m_buffer.reserve(kBufferBytes);
     return std::nullopt;
+}
+
+// The temporary file's name carries the process number, so no other live
+// process uses it: it is registered for the interruption handlers before it
+// is created, which leaves no moment when it exists unknown to them. A name
+// already taken (a leftover of a process gone) is passed over.
+std::optional<std::string> CReplacingFile::CreateTemporary() {
+    const std::string stem = DirectoryOf(m_target) + "/." + BaseNameOf(m_target) + "." + std::to_string(getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = stem + NameSuffix();
+        m_ticket = RegisterTemporaryFile(m_temporary.c_str());
+        m_fd = open(m_temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (m_fd >= 0) return std::nullopt;
+        const int error = errno;
+        ForgetTemporaryFile(m_ticket);
+        m_ticket = -1;
+        m_temporary.clear();
+        if (error != EEXIST) return SystemReason(error);
+    }
+    return SystemReason(EEXIST);
 }
 
 void CReplacingFile::Write(const void* bytes, size_t count) {
@@ -169,7 +229,11 @@ std::optional<std::string> CReplacingFile::Commit() {
     if (close(m_fd) != 0) Fail(errno);
     m_fd = -1;
     if (!m_failure && rename(m_temporary.c_str(), m_target.c_str()) != 0) Fail(errno);
-    if (!m_failure) m_temporary.clear();
+    if (!m_failure) {
+        m_temporary.clear();
+        ForgetTemporaryFile(m_ticket);
+        m_ticket = -1;
+    }
     const std::optional<std::string> failure = m_failure;
     Abandon();
     return failure;
@@ -179,6 +243,8 @@ void CReplacingFile::Abandon() {
     if (m_fd >= 0) close(m_fd);
     m_fd = -1;
     if (!m_temporary.empty()) unlink(m_temporary.c_str());
+    ForgetTemporaryFile(m_ticket);
+    m_ticket = -1;
     m_temporary.clear();
     m_buffer.clear();
     m_buffer.shrink_to_fit();

@@ -8,7 +8,8 @@
 // a regular file (a directory, a device, a pipe) is refused, and so is the
 // file the caller names as one to keep (the script being run), under whatever
 // name it is given. A symbolic link stays a link: the file it leads to gets
-// the picture.
+// the picture. An interruption (signals.h) removes the temporary file and
+// leaves the target alone.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,12 @@
 // identity, so another name or a link to it counts). An empty `keep` protects
 // nothing. Whether the target can be reached is found out only on writing.
 std::optional<std::string> PictureTargetRefusal(const std::string& path, const std::string& keep);
+
+// Whether two picture targets are one file, so that the second picture would
+// silently replace the first: the same name, the same existing file (through
+// a link, a hard link or another spelling), or the same new name in the same
+// directory however the directory is spelt ("out/a.png", "./out/../out/a.png").
+bool SamePictureTarget(const std::string& a, const std::string& b);
 
 // A picture being written, possibly over a long run: the bytes go to the
 // temporary file as they come, and Commit puts it in place of the target.
@@ -50,10 +57,12 @@ public:
     void Abandon();
 
 private:
+    std::optional<std::string> CreateTemporary();
     void Flush();
     void Fail(int error);
 
     int m_fd = -1;
+    int m_ticket = -1;  // the temporary file's place among those an interruption removes
     std::string m_temporary;
     std::string m_target;
     std::optional<std::string> m_failure;

@@ -5,17 +5,52 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "exec/checkrun.h"
 #include "exec/cmdline.h"
 #include "app/filetarget.h"
 #include "app/headless.h"
 #include "app/report.h"
+#include "app/signals.h"
 #include "app/streams.h"
 #include "app/window.h"
 #include "app/worker.h"
 
 namespace {
+
+// A picture the command line asks for.
+struct CPictureOutput {
+    const char* option;
+    const char* kind;
+    std::string path;
+};
+
+std::vector<CPictureOutput> PictureOutputs(const CCommandLine& options) {
+    const CPictureOutput all[] = {{"--png", "PNG", options.m_pngPath},
+                                  {"--gif", "GIF", options.m_gifPath},
+                                  {"--svg", "SVG", options.m_svgPath},
+                                  {"--svg-pixels", "SVG", options.m_svgPixelsPath}};
+    std::vector<CPictureOutput> given;
+    for (const CPictureOutput& picture : all)
+        if (!picture.path.empty()) given.push_back(picture);
+    return given;
+}
+
+// Two outputs into one file would leave only the one written last, and the
+// run would still report success: a mistake on the command line, refused
+// before anything runs.
+std::optional<std::string> SharedPictureTarget(const std::vector<CPictureOutput>& pictures) {
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        for (size_t j = i + 1; j < pictures.size(); ++j) {
+            if (!SamePictureTarget(pictures[i].path, pictures[j].path)) continue;
+            return std::string("quillpath: options ") + pictures[i].option + " '" + ShownWord(pictures[i].path) +
+                   "' and " + pictures[j].option + " '" + ShownWord(pictures[j].path) +
+                   "' name the same file: each picture needs a file of its own (try --help)";
+        }
+    }
+    return std::nullopt;
+}
 
 int Run(int argc, char** argv) {
     CCommandLine options = ParseCommandLine(argc, argv);
@@ -36,14 +71,18 @@ int Run(int argc, char** argv) {
 
     if (options.m_check) return RunCheck(options);
 
+    const std::vector<CPictureOutput> pictures = PictureOutputs(options);
+    // The trace is written as the run goes: into a picture's file it would be
+    // lost the same way, so it takes part in the clash check too.
+    std::vector<CPictureOutput> outputs = pictures;
+    if (!options.m_tracePath.empty()) outputs.push_back({"--trace", "trace", options.m_tracePath});
+    if (std::optional<std::string> clash = SharedPictureTarget(outputs)) {
+        std::fprintf(stderr, "%s\n", clash->c_str());
+        return kExitUsage;
+    }
     // A picture that could never be saved is refused before the run, not
     // after the user has watched all of it.
-    const struct {
-        const char* kind;
-        const std::string& path;
-    } pictures[] = {{"PNG", options.m_pngPath}, {"GIF", options.m_gifPath}, {"SVG", options.m_svgPath}};
-    for (const auto& picture : pictures) {
-        if (picture.path.empty()) continue;
+    for (const CPictureOutput& picture : pictures) {
         if (std::optional<std::string> why = PictureTargetRefusal(picture.path, options.m_sourcePath)) {
             std::fprintf(stderr, "%s\n", PictureFailureText(picture.kind, picture.path, *why).c_str());
             return 1;
@@ -57,6 +96,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    InstallInterruptHandlers();
     OccupyClosedStandardStreams();
     try {
         return ExitCodeAfterFlush(Run(argc, argv));

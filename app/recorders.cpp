@@ -15,6 +15,8 @@ bool CPictureRecorders::Start(const CCommandLine& options) {
     m_keep = options.m_sourcePath;
     m_gifPath = options.m_gifPath;
     m_svgPath = options.m_svgPath;
+    m_svgPixelsPath = options.m_svgPixelsPath;
+    m_svgMarker = options.m_svgMarker;
     if (!m_gifPath.empty()) {
         m_gif.emplace(options.m_gifEvery);
         if (std::optional<std::string> why = m_gif->Open(m_gifPath, m_keep, kCanvasWidth, kCanvasHeight)) {
@@ -23,14 +25,16 @@ bool CPictureRecorders::Start(const CCommandLine& options) {
             return false;
         }
     }
-    if (!m_svgPath.empty()) m_svg.emplace(kCanvasWidth, kCanvasHeight);
+    if (!m_svgPath.empty()) m_svgLines.emplace(kCanvasWidth, kCanvasHeight);
+    if (!m_svgPixelsPath.empty()) m_svgPixels.emplace(kCanvasWidth, kCanvasHeight);
     return true;
 }
 
 void CPictureRecorders::AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken,
                                    CTurtleCanvas& canvas) {
     if (m_stopped) return;
-    if (m_svg && taken) m_svg->AfterStep(*taken);
+    if (taken && m_svgLines) m_svgLines->AfterStep(*taken);
+    if (taken && m_svgPixels) m_svgPixels->AfterStep(*taken);
     if (m_gif) m_gif->AfterSteps(before, after, taken, canvas);
 }
 
@@ -45,17 +49,20 @@ bool CPictureRecorders::Finish(const CPixelBuffer& frame, const CTurtleCanvas::C
             written = false;
         }
     }
-    if (m_svg) {
-        if (std::optional<std::string> why = WriteSvg(m_svgPath, *m_svg, marker, m_keep)) {
-            ReportFailure("SVG", m_svgPath, *why);
+    const auto writeSvg = [&](const std::string& path, const std::string& document) {
+        if (std::optional<std::string> why = WriteSvg(path, document, m_keep)) {
+            ReportFailure("SVG", path, *why);
             written = false;
         }
-    }
+    };
+    if (m_svgLines) writeSvg(m_svgPath, m_svgLines->Document(m_svgMarker ? &marker : nullptr));
+    if (m_svgPixels) writeSvg(m_svgPixelsPath, m_svgPixels->Document(marker));
     return written;
 }
 
 void CPictureRecorders::Abandon() {
     m_stopped = true;
     m_gif.reset();  // a recorder destroyed unfinished leaves nothing
-    m_svg.reset();
+    m_svgLines.reset();
+    m_svgPixels.reset();
 }

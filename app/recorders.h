@@ -1,5 +1,5 @@
-// recorders.h: the pictures a run records as it goes (--gif, --svg), behind
-// the clock's step observer.
+// recorders.h: the pictures a run records as it goes (--gif, --svg,
+// --svg-pixels), behind the clock's step observer.
 //
 // Both start before the run and end with it: at its end, at a script error
 // (the state as it stood then) or when the window closes. A script that
@@ -19,7 +19,7 @@ public:
     // Starts the pictures the command line asks for; false after a one-line
     // report on standard error when the GIF file cannot be started.
     bool Start(const CCommandLine& options);
-    bool Any() const { return m_gif.has_value() || m_svg.has_value(); }
+    bool Any() const { return m_gif.has_value() || m_svgLines.has_value() || m_svgPixels.has_value(); }
 
     void AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken,
                     CTurtleCanvas& canvas) override;
@@ -35,8 +35,11 @@ public:
 private:
     std::string m_gifPath;
     std::string m_svgPath;
+    std::string m_svgPixelsPath;
     std::string m_keep;
+    bool m_svgMarker = false;
     std::optional<CGifRecorder> m_gif;
-    std::optional<CSvgTrail> m_svg;
+    std::optional<CSvgLines> m_svgLines;
+    std::optional<CSvgPixels> m_svgPixels;
     bool m_stopped = false;
 };

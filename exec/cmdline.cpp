@@ -219,6 +219,8 @@ std::string UsageText() {
         "Exit codes: 0 normal end, 1 error in the script or lost output (also when\n"
         "the window is closed after an error), 2 bad command line or no display.\n"
         "With --check: 0 no error (with --strict: no warning either), 1 otherwise.\n"
+        "Ended by SIGINT, SIGTERM or SIGHUP, it puts no picture in place and ends by\n"
+        "the signal (128 + its number); closing the window keeps the pictures.\n"
         "\n"
         "Keys in the window: Ctrl+S saves the frame beside SCRIPT as NAME.png (or\n"
         "NAME-2.png, NAME-3.png... never over a file), Ctrl+R runs the script again\n"

@@ -43,6 +43,8 @@ struct CCommandLine {
     std::string m_gifPath;  // --gif FILE; empty when not given
     int32_t m_gifEvery = kDefaultGifEvery;  // --gif-every N
     std::string m_svgPath;  // --svg FILE; empty when not given
+    bool m_svgMarker = false;     // --svg-marker: --svg draws the turtle's marker too
+    std::string m_svgPixelsPath;  // --svg-pixels FILE; empty when not given
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
     bool m_check = false;   // --check: look the scripts over, run nothing
     bool m_strict = false;  // --strict: with --check, warnings fail too
@@ -58,8 +60,11 @@ struct CCommandLine {
     std::vector<std::string> m_checkPaths;
 
     bool HasTicks() const { return m_ticks >= 0; }
-    // Whether a picture of the run is to be written (--png, --gif, --svg).
-    bool WantsPicture() const { return !m_pngPath.empty() || !m_gifPath.empty() || !m_svgPath.empty(); }
+    // Whether a picture of the run is to be written (--png, --gif, --svg,
+    // --svg-pixels).
+    bool WantsPicture() const {
+        return !m_pngPath.empty() || !m_gifPath.empty() || !m_svgPath.empty() || !m_svgPixelsPath.empty();
+    }
     bool HasSpeed() const { return m_speed >= 0; }
     bool HasStatements() const { return m_statements >= 0; }
     // Whether the run must count its statements (--trace, --statements).

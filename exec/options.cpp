@@ -157,10 +157,21 @@ const std::array kOptions = {
     COptionRow{.name = "--gif-every", .value = Required, .store = StoreGifEvery, .usage = "--gif-every N",
                .help = "with --gif: a frame every N turtle steps (1 to 1000, default 2)",
                .needsOneOf = "--gif"},
+    // Lines that scale and that a pen plotter can draw; the marker is not
+    // part of the drawing, and a plotter would draw it as a circle.
     COptionRow{.name = "--svg", .value = Required, .store = StoreFileName<&CCommandLine::m_svgPath>,
                .usage = "--svg FILE",
-               .help = "on exit, write the drawing to FILE as an SVG picture (after a\n"
-                       "script error: as it stood at the error)"},
+               .help = "on exit, write the drawing to FILE as an SVG picture: each\n"
+                       "pen-down stretch one line through the turtle's positions, 2\n"
+                       "pixels wide (after a script error: as it stood at the error)"},
+    COptionRow{.name = "--svg-marker", .value = None, .store = StoreFlag<&CCommandLine::m_svgMarker>,
+               .usage = "--svg-marker", .help = "with --svg: draw the turtle's marker and heading line too",
+               .needsOneOf = "--svg"},
+    COptionRow{.name = "--svg-pixels", .value = Required,
+               .store = StoreFileName<&CCommandLine::m_svgPixelsPath>, .usage = "--svg-pixels FILE",
+               .help = "on exit, write the last frame to FILE as an SVG picture of\n"
+                       "the exact pixels: the trail's 2 x 2 squares, the marker and\n"
+                       "its heading line"},
     // The window stays open across runs, so it has a file to watch; a
     // headless run ends with its one run.
     COptionRow{.name = "--watch", .value = None, .store = StoreFlag<&CCommandLine::m_watch>,
@@ -189,7 +200,7 @@ const std::array kOptions = {
                .help = "run nothing: read every word after the options as a script,\n"
                        "and list its errors and likely mistakes, one line each\n"
                        "(FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)",
-               .refuses = "--headless --ticks --speed --png --gif --svg --watch --trace --statements",
+               .refuses = "--headless --ticks --speed --png --gif --svg --svg-marker --svg-pixels --watch --trace --statements",
                .refusal = "runs nothing and does not go with"},
     COptionRow{.name = "--strict", .value = None, .store = StoreFlag<&CCommandLine::m_strict>,
                .usage = "--strict", .help = "with --check: warnings fail the check too",

@@ -70,8 +70,9 @@ std::string Describe(const CCommandLine& o) {
            ",\"strict\":" + (o.m_strict ? "true" : "false") + ",\"source\":" + Quoted(o.m_sourcePath) +
            ",\"args\":" + Quoted(o.m_args) + ",\"checkPaths\":" + QuotedList(o.m_checkPaths, false) +
            ",\"shownPaths\":" + QuotedList(o.m_checkPaths, true) + ",\"gif\":" + Quoted(o.m_gifPath) +
-           ",\"svg\":" + Quoted(o.m_svgPath) + ",\"trace\":" + Quoted(o.m_tracePath) +
-           ",\"statements\":" + std::to_string(o.m_statements) + ",\"language\":\"" +
+           ",\"svg\":" + Quoted(o.m_svgPath) + ",\"svgPixels\":" + Quoted(o.m_svgPixelsPath) +
+           ",\"trace\":" + Quoted(o.m_tracePath) + ",\"statements\":" + std::to_string(o.m_statements) +
+           ",\"language\":\"" +
            (o.m_language == ELanguage::English ? "en" : "ja") + "\"}";
 }
 

@@ -3,7 +3,7 @@
 // everything that needs no window: --headless runs (with --ticks, --png,
 // --encoding and --lang), --check, --help and --version, with the same
 // output, reports, exit codes and pictures. It writes PNG pictures only:
-// --gif and --svg are parsed as the native program parses them, then refused. The run goes through slices and never blocks on
+// --gif, --svg and --svg-pixels are parsed as the native program parses them, then refused. The run goes through slices and never blocks on
 // a wait: the virtual clock takes each wait at once.
 import { loadCore, FRAME_WIDTH, FRAME_HEIGHT, STRAIGHT_SLICE } from './core.mjs';
 import {
@@ -40,7 +40,7 @@ function refuseWindow() {
 }
 
 // The picture formats this program does not write, by option.
-const UNWRITTEN_PICTURES = [['gif', '--gif'], ['svg', '--svg']];
+const UNWRITTEN_PICTURES = [['gif', '--gif'], ['svg', '--svg'], ['svgPixels', '--svg-pixels']];
 
 function refuseUnwrittenPicture(options) {
   const found = UNWRITTEN_PICTURES.find(([field]) => options[field]);

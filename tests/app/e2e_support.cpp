@@ -47,6 +47,42 @@ void CTempDir::Write(const std::string& name, const std::string& bytes) const {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+namespace {
+
+// Starts `program words...` in `dir` with standard input from /dev/null and
+// the two output streams to the given files. The interruption signals get
+// their default action, so that a test binary started as a background job
+// (where SIGINT is ignored) still runs the program as a shell would.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& words, const std::string& dir,
+            const std::string& outPath, const std::string& errPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, number);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return spawned == 0 ? pid : -1;
+}
+
+}  // namespace
+
 CProcessResult RunProcess(const std::string& program, const std::vector<std::string>& words,
                           const std::string& dir, int timeoutSeconds) {
     // The captured streams live beside the directory, not in it, so that the
@@ -54,25 +90,9 @@ CProcessResult RunProcess(const std::string& program, const std::vector<std::str
     const std::string outPath = dir + ".out";
     const std::string errPath = dir + ".err";
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-
     CProcessResult result;
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const pid_t pid = Spawn(program, words, dir, outPath, errPath);
+    if (pid < 0) {
         result.err = "cannot start " + program;
         return result;
     }
@@ -99,6 +119,38 @@ CProcessResult RunProcess(const std::string& program, const std::vector<std::str
     std::remove(errPath.c_str());
     return result;
 }
+
+CRunningProcess::CRunningProcess(const std::string& program, const std::vector<std::string>& words,
+                                 const std::string& dir)
+    : m_outPath(dir + ".out"), m_errPath(dir + ".err") {
+    m_pid = Spawn(program, words, dir, m_outPath, m_errPath);
+}
+
+CRunningProcess::~CRunningProcess() {
+    if (m_pid > 0 && !m_status) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::remove(m_outPath.c_str());
+    std::remove(m_errPath.c_str());
+}
+
+void CRunningProcess::Signal(int number) const {
+    if (m_pid > 0 && !m_status) kill(m_pid, number);
+}
+
+std::optional<int> CRunningProcess::WaitForStatus(int timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (m_pid > 0 && !m_status) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) m_status = status;
+        else if (std::chrono::steady_clock::now() > deadline) break;
+        else std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return m_status;
+}
+
+std::string CRunningProcess::Err() const { return ReadWholeFile(m_errPath); }
 
 std::string QuillpathProgram() {
     const char* other = std::getenv("QP_TEST_PROGRAM");

@@ -5,6 +5,9 @@
 // both streams and the exit code exactly as a user's shell would.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +38,29 @@ private:
 // Runs `program words...` in `dir`, killing it after `timeoutSeconds`.
 CProcessResult RunProcess(const std::string& program, const std::vector<std::string>& words,
                           const std::string& dir, int timeoutSeconds = 60);
+
+// A program started in `dir` and left running, for tests that act on it
+// while it runs; killed at the end if it is still running.
+class CRunningProcess {
+public:
+    CRunningProcess(const std::string& program, const std::vector<std::string>& words, const std::string& dir);
+    ~CRunningProcess();
+    CRunningProcess(const CRunningProcess&) = delete;
+    CRunningProcess& operator=(const CRunningProcess&) = delete;
+
+    bool Started() const { return m_pid > 0; }
+    void Signal(int number) const;
+    // The wait status (waitpid's) once the program has ended within
+    // `timeoutSeconds`, else nothing.
+    std::optional<int> WaitForStatus(int timeoutSeconds);
+    std::string Err() const;
+
+private:
+    std::string m_outPath;
+    std::string m_errPath;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
 
 // The program the end-to-end tests start: the binary of this build, or the
 // program QP_TEST_PROGRAM names (the Node.js one, build/web/quillpath.mjs),

@@ -1,15 +1,22 @@
-// test_export.cpp: --gif, --gif-every and --svg end to end. The animation is
-// decoded with giflib and each frame checked against the PNG of a headless
-// run stopped at that frame's step; the SVG is checked as XML and drawn back
-// into pixels, which must be the PNG's.
+// test_export.cpp: --gif, --gif-every, --svg and --svg-pixels end to end,
+// and the rules all pictures share. The animation is decoded with giflib and
+// each frame checked against the PNG of a headless run stopped at that
+// frame's step; the SVG files are checked as XML, the squares drawn back into
+// pixels, which must be the PNG's, and the lines rasterised by rsvg-convert,
+// which must cover the PNG's trail to within a pixel.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/png.h"
@@ -231,24 +238,30 @@ CSvgDrawing DrawSvg(const std::string& svg) {
     return drawing;
 }
 
-TEST(SvgExport, IsXmlWhosePenDownSquaresAndMarkerAreThePicture) {
-    struct {
-        std::string name;
-        std::string script;
-        size_t paths;
-    } const cases[] = {
-        {"two stretches", kDrawing, 2},
-        // Off the canvas and back: the dots outside are left out.
-        {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
-                           "  setStepSize(64);\n  wait(9000);\n}\n", 1},
-        {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0},
-    };
-    for (const auto& c : cases) {
+// Drawings both SVG forms are checked on, with the paths each should have.
+struct CSvgCase {
+    std::string name;
+    std::string script;
+    size_t squarePaths;
+    size_t linePaths;
+};
+const CSvgCase kSvgCases[] = {
+    {"two stretches", kDrawing, 2, 2},
+    // Off the canvas and back: the squares outside are left out, and a line
+    // ends where it leaves the canvas and another starts where it comes back.
+    {"off the canvas", "@main() {\n  penDown();\n  setStepSize(-64);\n  wait(4000);\n"
+                       "  setStepSize(64);\n  wait(9000);\n}\n", 1, 2},
+    {"a dot", "@main() {\n  penDown();\n  setStepSize(64);\n  wait(10);\n  penUp();\n  wait(50);\n}\n", 1, 1},
+    {"pen never down", "@main() {\n  setStepSize(64);\n  wait(100);\n}\n", 0, 0},
+};
+
+TEST(SvgExport, PixelsAreXmlWhosePenDownSquaresAndMarkerAreThePicture) {
+    for (const CSvgCase& c : kSvgCases) {
         SCOPED_TRACE(c.name);
         CTempDir dir;
         dir.Write("s.txt", c.script);
         const CProcessResult run =
-            RunQuillpath({"--headless", "--svg", "a.svg", "--png", "a.png", "s.txt"}, dir.Path());
+            RunQuillpath({"--headless", "--svg-pixels", "a.svg", "--png", "a.png", "s.txt"}, dir.Path());
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_TRUE(std::filesystem::exists("/usr/bin/xmllint"))
             << "xmllint is not installed (Debian package libxml2-utils; tools/packages lists it)";
@@ -259,10 +272,199 @@ TEST(SvgExport, IsXmlWhosePenDownSquaresAndMarkerAreThePicture) {
         EXPECT_NE(svg.find("version=\"1.1\""), std::string::npos);
         EXPECT_NE(svg.find("viewBox=\"0 0 692 479\""), std::string::npos);
         const CSvgDrawing drawing = DrawSvg(svg);
-        EXPECT_EQ(drawing.paths, c.paths);
+        EXPECT_EQ(drawing.paths, c.squarePaths);
         const std::optional<CPixelBuffer> png = ReadPng(dir.File("a.png"));
         ASSERT_TRUE(png);
         EXPECT_TRUE(drawing.pixels == *png);
+    }
+}
+
+// Dark pixels of a picture: the trail's black, or a rasteriser's grey that
+// covers most of a pixel.
+bool Dark(const CPixelBuffer& picture, int32_t x, int32_t y) {
+    const uint32_t c = picture.Pixel(x, y);
+    return ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) < 3 * 128;
+}
+
+bool DarkWithinAPixel(const CPixelBuffer& picture, int32_t x, int32_t y) {
+    for (int32_t i = 0; i < 9; ++i)
+        if (Dark(picture, x + i % 3 - 1, y + i / 3 - 1)) return true;
+    return false;
+}
+
+struct CRasterComparison {
+    double differing = 0;  // share of the canvas's pixels dark in one picture only
+    int64_t strays = 0;    // dark pixels of either with nothing dark within a pixel in the other
+};
+
+CRasterComparison Compare(const CPixelBuffer& lines, const CPixelBuffer& png) {
+    CRasterComparison result;
+    int64_t differing = 0;
+    for (int32_t y = 0; y < png.Height(); ++y) {
+        for (int32_t x = 0; x < png.Width(); ++x) {
+            const bool line = Dark(lines, x, y), trail = Dark(png, x, y);
+            differing += line != trail;
+            result.strays += (line && !DarkWithinAPixel(png, x, y)) || (trail && !DarkWithinAPixel(lines, x, y));
+        }
+    }
+    result.differing = static_cast<double>(differing) / (double{kCanvasWidth} * kCanvasHeight);
+    return result;
+}
+
+constexpr const char* kRsvgConvert = "/usr/bin/rsvg-convert";
+
+// The SVG drawn at 1x on white by rsvg-convert, against the PNG: no dark
+// pixel of either further than a pixel from the other's. Returns the share
+// of the canvas's pixels that differ.
+double RasterisedDifference(const CTempDir& dir, const std::string& svg, const std::string& png) {
+    const CProcessResult run = RunProcess(kRsvgConvert, {"-b", "white", "-o", "raster.png", svg}, dir.Path());
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::optional<CPixelBuffer> raster = ReadPng(dir.File("raster.png"));
+    const std::optional<CPixelBuffer> picture = ReadPng(dir.File(png));
+    EXPECT_TRUE(raster && picture);
+    if (!raster || !picture) return 1;
+    const CRasterComparison comparison = Compare(*raster, *picture);
+    EXPECT_EQ(comparison.strays, 0);
+    return comparison.differing;
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(SvgExport, LinesAreOnePathEachStretchThatRasterisesToThePng) {
+    ASSERT_TRUE(std::filesystem::exists(kRsvgConvert))
+        << "rsvg-convert is not installed (Debian package librsvg2-bin; tools/packages lists it)";
+    for (const CSvgCase& c : kSvgCases) {
+        SCOPED_TRACE(c.name);
+        CTempDir dir;
+        dir.Write("s.txt", c.script);
+        // With the marker, which the PNG shows too.
+        const CProcessResult run = RunQuillpath(
+            {"--headless", "--svg", "a.svg", "--svg-marker", "--png", "a.png", "s.txt"}, dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const CProcessResult lint = RunProcess("/usr/bin/xmllint", {"--noout", "a.svg"}, dir.Path());
+        EXPECT_EQ(lint.exitCode, 0) << lint.err;
+        const std::string svg = ReadFile(dir.File("a.svg"));
+        const std::string group = svg.substr(svg.find("<g "), svg.find("</g>") - svg.find("<g "));
+        EXPECT_NE(group.find("stroke-width=\"2\" stroke-linecap=\"round\" stroke-linejoin=\"round\""),
+                  std::string::npos);
+        EXPECT_EQ(Count(group, "<path "), c.linePaths);
+        // No background: a plotter would draw its outline.
+        EXPECT_EQ(Count(svg, "<rect"), 0u);
+
+        EXPECT_LT(RasterisedDifference(dir, "a.svg", "a.png"), 0.002);
+    }
+}
+
+// --svg-marker adds the marker of --svg-pixels over the same lines.
+TEST(SvgExport, TheMarkerOnlyWhenAskedFor) {
+    CTempDir dir;
+    dir.Write("s.txt", kDrawing);
+    const CProcessResult marked = RunQuillpath(
+        {"--headless", "--svg", "marked.svg", "--svg-marker", "--svg-pixels", "pixels.svg", "s.txt"}, dir.Path());
+    ASSERT_EQ(marked.exitCode, 0) << marked.err;
+    const CProcessResult plain = RunQuillpath({"--headless", "--svg", "plain.svg", "s.txt"}, dir.Path());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    const std::string withMarker = ReadFile(dir.File("marked.svg"));
+    const std::string without = ReadFile(dir.File("plain.svg"));
+    const std::string pixels = ReadFile(dir.File("pixels.svg"));
+    const std::string marker = pixels.substr(pixels.find("<circle"), pixels.find("</svg>") - pixels.find("<circle"));
+    EXPECT_EQ(Count(without, "<circle"), 0u);
+    EXPECT_EQ(Count(marker, "\n"), 2u) << marker;
+    EXPECT_EQ(withMarker, without.substr(0, without.find("</svg>")) + marker + "</svg>\n");
+}
+
+// The tree at depth 7 as lines: a fraction of the squares' bytes, and the
+// PNG's picture to within a pixel.
+TEST(SvgExport, TheTreeAsLinesIsSmallAndMatchesThePng) {
+    CTempDir dir;
+    const CProcessResult run =
+        RunQuillpath({"--headless", "--svg", "lines.svg", "--svg-marker", "--svg-pixels", "pixels.svg", "--png",
+                      "tree.png", std::string(QP_SOURCE_DIR) + "/examples/tree.txt", "7"},
+                     dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const uintmax_t lines = std::filesystem::file_size(dir.File("lines.svg"));
+    const uintmax_t pixels = std::filesystem::file_size(dir.File("pixels.svg"));
+    EXPECT_LT(lines * 2, pixels) << lines << " bytes of lines, " << pixels << " of squares";
+    const double differing = RasterisedDifference(dir, "lines.svg", "tree.png");
+    EXPECT_LT(differing, 0.002);
+    std::printf("tree: %ju bytes of lines, %ju of squares; %.4f%% of the pixels differ\n", lines, pixels,
+                100 * differing);
+}
+
+// Two pictures into one file, however the file is named, are refused before
+// the run, like any other command line the program cannot use.
+TEST(PictureExport, TwoPicturesIntoOneFileAreRefusedBeforeTheRun) {
+    struct {
+        std::vector<std::string> words;
+        std::string clash;  // empty: accepted
+    } const cases[] = {
+        {{"--png", "same", "--svg", "same"}, "--png 'same' and --svg 'same'"},
+        {{"--png", "x", "--gif", "x"}, "--png 'x' and --gif 'x'"},
+        {{"--gif", "a.gif", "--svg", "a.svg", "--svg-pixels", "./out/../a.svg"},
+         "--svg 'a.svg' and --svg-pixels './out/../a.svg'"},
+        // An existing file through a symbolic link.
+        {{"--png", "old.png", "--svg", "link.png"}, "--png 'old.png' and --svg 'link.png'"},
+        {{"--png", "t.png", "--trace", "t.png"}, "--png 't.png' and --trace 't.png'"},
+        {{"--png", "a.png", "--svg", "out/a.png", "--svg-pixels", "a.svg"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clash);
+        CTempDir dir;
+        dir.Write("s.txt", "@main() {\n  message(ran);\n}\n");
+        dir.Write("old.png", "the old picture");
+        std::filesystem::create_directory(dir.File("out"));
+        std::filesystem::create_symlink("old.png", dir.File("link.png"));
+        std::vector<std::string> words = {"--headless"};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        words.push_back("s.txt");
+        const CProcessResult run = RunQuillpath(words, dir.Path());
+        if (c.clash.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quillpath: options " + c.clash +
+                               " name the same file: each picture needs a file of its own (try --help)\n");
+        EXPECT_EQ(ReadFile(dir.File("old.png")), "the old picture");
+        EXPECT_EQ(EntriesIn(dir.Path()), 4u);
+    }
+}
+
+// Interrupted while the GIF is being written: the hidden temporary file is
+// removed, the old GIF stays as it was, and the program ends by the signal,
+// which the shell shows as 128 + N.
+TEST(PictureExport, AnInterruptionRemovesTheTemporaryFileAndKeepsTheTarget) {
+    if (TestingOtherProgram()) GTEST_SKIP() << "the other program writes no GIF";
+    for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(number);
+        CTempDir dir;
+        dir.Write("s.txt", "@main() {\n  penDown();\n  setStepSize(300);\n  while (1) {\n"
+                           "    addAngle(7);\n    wait(100);\n  }\n}\n");
+        dir.Write("old.gif", "the old animation");
+        CRunningProcess run(QP_BINARY, {"--headless", "--gif", "old.gif", "--png", "old.png", "s.txt"},
+                            dir.Path());
+        ASSERT_TRUE(run.Started());
+        // Until the temporary file has frames in it.
+        bool writing = false;
+        for (int i = 0; i < 2000 && !writing; ++i) {
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                writing = writing || (entry.path().filename().string().starts_with(".old.gif.") &&
+                                      entry.file_size() > 100'000);
+            if (!writing) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(writing) << run.Err();
+        run.Signal(number);
+        const std::optional<int> status = run.WaitForStatus(20);
+        ASSERT_TRUE(status);
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == number) << *status;
+        EXPECT_EQ(ReadFile(dir.File("old.gif")), "the old animation");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("old.png")));
+        EXPECT_EQ(EntriesIn(dir.Path()), 2u) << "a temporary file was left behind";
     }
 }
 
@@ -274,6 +476,9 @@ TEST(PictureExport, CommandLineRules) {
         {{"--headless", "--gif", "a.gif", "s.txt"}, ""},
         {{"--speed", "max", "--gif=a.gif", "--gif-every=1000", "s.txt"}, ""},
         {{"--svg", "a.svg", "s.txt"}, ""},
+        {{"--svg", "a.svg", "--svg-marker", "--svg-pixels", "b.svg", "s.txt"}, ""},
+        {{"--svg-marker", "--svg-pixels", "b.svg", "s.txt"}, "option --svg-marker needs --svg"},
+        {{"--check", "--svg-pixels", "b.svg"}, "option --check runs nothing and does not go with --svg-pixels"},
         {{"--gif", "a.gif", "s.txt"}, "option --gif needs --headless or --speed"},
         {{"--headless", "--gif-every", "3", "s.txt"}, "option --gif-every needs --gif"},
         {{"--headless", "--gif", "a.gif", "--gif-every", "0"},

@@ -116,12 +116,11 @@ TEST_F(WindowTest, ScriptErrorShowsAMessageBoxWhileTheTurtleMovesOn) {
 }
 
 TEST_F(WindowTest, ErrorEndsWithExitCodeOneHoweverTheProgramEnds) {
-    // Escape in the window and SIGTERM (what a desktop sends at logout) take
-    // the same road as the window's close button; the box goes too.
+    // Escape in the window takes the same road as the window's close button;
+    // the box goes too. (A signal gives the run up instead: below.)
     const std::vector<std::pair<std::string, std::function<void(CChild&, const std::string&)>>>
         endings = {
             {"Escape", [this](CChild&, const std::string& w) { PressKey(w, "Escape"); }},
-            {"SIGTERM", [](CChild& p, const std::string&) { p.Signal(SIGTERM); }},
         };
     for (const auto& [name, end] : endings) {
         SCOPED_TRACE(name);
@@ -418,7 +417,7 @@ TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
         // The turtle walks on after main or an error; the files stay as they
         // were.
         std::this_thread::sleep_for(300ms);
-        program->Signal(SIGTERM);
+        PressKey(*window, "Escape");
         EXPECT_EQ(program->WaitForExit(kExitDeadline), c.exitCode) << program->Err();
 
         const std::string gif = ReadWholeFile(File("window.gif"));
@@ -426,6 +425,27 @@ TEST_F(WindowTest, FullSpeedRecordsTheHeadlessAnimationAndDrawing) {
         EXPECT_TRUE(gif == ReadWholeFile(File("headless.gif"))) << "the window wrote another animation";
         EXPECT_EQ(ReadWholeFile(File("window.svg")), ReadWholeFile(File("headless.svg")));
     }
+}
+
+// SIGTERM (what a desktop sends at logout) gives the run up, as in a headless
+// run: the GIF's temporary file goes, no picture replaces its target, and
+// the program ends by the signal rather than as if the window were closed.
+TEST_F(WindowTest, ASignalGivesUpThePicturesBeingWritten) {
+    m_dir.Write("old.gif", "the old animation");
+    m_dir.Write("old.png", "the old picture");
+    auto program = StartQuillpath(
+        "@main() {\n  penDown();\n  setStepSize(300);\n  while (1) {\n    addAngle(7);\n    wait(100);\n  }\n}\n",
+        {"--speed", "max", "--gif", File("old.gif"), "--png", File("old.png")});
+    const std::optional<std::string> window = WaitForWindow("Quillpath");
+    ASSERT_TRUE(window) << Diagnosis(*program);
+    ASSERT_EQ(WaitForTitle(*window, "Quillpath - running"), "Quillpath - running");
+    std::this_thread::sleep_for(300ms);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->WaitForExit(kExitDeadline), -1) << "not ended by the signal: " << program->Err();
+    EXPECT_EQ(ReadWholeFile(File("old.gif")), "the old animation");
+    EXPECT_EQ(ReadWholeFile(File("old.png")), "the old picture");
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.Path()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".old.")) << entry.path();
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ test('options this program does not carry out are refused in one line, before an
       { words: ['--headless', '--gif', 'a.gif', 's.txt'], option: '--gif', file: 'a.gif' },
       { words: ['--headless', '--gif=a.gif', '--gif-every', '5', '--png', 'a.png', 's.txt'], option: '--gif',
         file: 'a.png' },
-      { words: ['--headless', '--svg', 'a.svg', 's.txt'], option: '--svg', file: 'a.svg' },
+      { words: ['--headless', '--svg', 'a.svg', '--svg-marker', 's.txt'], option: '--svg', file: 'a.svg' },
+      { words: ['--headless', '--svg-pixels', 'a.svg', 's.txt'], option: '--svg-pixels', file: 'a.svg' },
     ];
     for (const { words, option, file } of cases) {
       const r = run(words, dir);
