@@ -10,6 +10,7 @@
 #include "exec/cmdline.h"
 #include "app/filetarget.h"
 #include "app/headless.h"
+#include "app/lsp_stdio.h"
 #include "app/report.h"
 #include "app/streams.h"
 #include "app/window.h"
@@ -35,6 +36,7 @@ int Run(int argc, char** argv) {
     }
 
     if (options.m_check) return RunCheck(options);
+    if (options.m_lsp) return RunLanguageServer(options);
 
     // A picture that could never be saved is refused before the run, not
     // after the user has watched all of it.
