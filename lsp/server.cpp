@@ -9,6 +9,7 @@
 #include "lsp/server.h"
 
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 #include "exec/scriptfile.h"
 #include "lsp/features.h"
@@ -38,7 +39,12 @@ std::string Dump(const CJson& json) { return json.dump(-1, ' ', false, CJson::er
 
 CJson Json(const CPosition& p) { return {{"line", p.line}, {"character", p.character}}; }
 CJson Json(const CRange& r) { return {{"start", Json(r.start)}, {"end", Json(r.end)}}; }
-CPosition PositionOf(const CJson& json) { return {json.at("line").get<int32_t>(), json.at("character").get<int32_t>()}; }
+// A negative line or character is no position at all.
+CPosition PositionOf(const CJson& json) {
+    const CPosition position{json.at("line").get<int32_t>(), json.at("character").get<int32_t>()};
+    if (position.line < 0 || position.character < 0) throw std::invalid_argument("a position is never negative");
+    return position;
+}
 CRange RangeOf(const CJson& json) { return {PositionOf(json.at("start")), PositionOf(json.at("end"))}; }
 
 CJson Response(const CJson& id, CJson result) { return {{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}; }
@@ -71,10 +77,13 @@ int CompletionKind(ECompletionKind kind) {
 }
 
 CJson CompletionJson(const CCompletion& item, bool snippets) {
-    const bool isSnippet = snippets && item.insertText.find("${") != std::string::npos;
+    // A snippet's fields mean nothing to an editor without snippets: it
+    // gets the bare name.
+    const bool hasFields = item.insertText.find("${") != std::string::npos;
+    const bool isSnippet = snippets && hasFields;
     CJson json = {{"label", item.label},
                   {"kind", CompletionKind(item.kind)},
-                  {"insertText", isSnippet ? item.insertText : item.label},
+                  {"insertText", hasFields && !snippets ? item.label : item.insertText},
                   {"insertTextFormat", isSnippet ? kSnippetFormat : kPlainTextFormat}};
     if (!item.detail.empty()) json["detail"] = item.detail;
     if (!item.documentation.empty()) json["documentation"] = {{"kind", "markdown"}, {"value", item.documentation}};
@@ -140,7 +149,8 @@ void CLspServer::Dispatch(const CJson& message, std::vector<std::string>& out) {
         if (result.is_discarded())
             return out.push_back(Dump(ErrorResponse(id, kMethodNotFound, "unknown method " + method)));
         out.push_back(Dump(Response(id, std::move(result))));
-    } catch (const CJson::exception& error) {
+    } catch (const std::exception& error) {
+        // Parameters of the wrong shape; a notification's are dropped with it.
         if (message.contains("id")) out.push_back(Dump(ErrorResponse(id, kInvalidParams, error.what())));
     }
 }
@@ -193,6 +203,7 @@ void CLspServer::Open(const CJson& params) {
     const std::string uri = item.at("uri");
     CServerDocument& document = m_documents[uri];
     document.document.Replace(OpenedText(uri, item.at("text")));
+    document.version = item.value("version", 0);
     document.outline.reset();
     document.findingsDue = true;
     ++m_edits;
@@ -201,6 +212,7 @@ void CLspServer::Open(const CJson& params) {
 void CLspServer::Change(const CJson& params) {
     CServerDocument* document = Find(params);
     if (!document) return;
+    document->version = params.at("textDocument").value("version", document->version);
     for (const CJson& change : params.at("contentChanges")) {
         if (change.contains("range"))
             document->document.Edit(RangeOf(change["range"]), change.at("text").get_ref<const std::string&>());
@@ -246,42 +258,44 @@ std::vector<std::string> CLspServer::PublishFindings() {
 }
 
 std::string CLspServer::FindingsMessage(const std::string& uri, CServerDocument* document) {
-    CJson diagnostics = CJson::array();
-    if (document)
+    CJson params = {{"uri", uri}, {"diagnostics", CJson::array()}};
+    if (document) {
+        params["version"] = document->version;
         for (const CFinding& finding : FindingsOf(document->document, m_language))
-            diagnostics.push_back(FindingJson(finding));
-    return Dump({{"jsonrpc", "2.0"},
-                 {"method", "textDocument/publishDiagnostics"},
-                 {"params", {{"uri", uri}, {"diagnostics", std::move(diagnostics)}}}});
+            params["diagnostics"].push_back(FindingJson(finding));
+    }
+    return Dump({{"jsonrpc", "2.0"}, {"method", "textDocument/publishDiagnostics"}, {"params", std::move(params)}});
 }
 
 // ---- requests on a document -------------------------------------------------
 
 CJson CLspServer::Hover(const CJson& params) {
+    const CPosition position = PositionOf(params.at("position"));
     CServerDocument* document = Find(params);
     if (!document) return nullptr;
-    const std::optional<CHover> hover =
-        HoverAt({document->document, OutlineOf(*document)}, PositionOf(params.at("position")), m_language);
+    const std::optional<CHover> hover = HoverAt({document->document, OutlineOf(*document)}, position, m_language);
     if (!hover) return nullptr;
     return {{"contents", {{"kind", "markdown"}, {"value", hover->markdown}}}, {"range", Json(hover->range)}};
 }
 
 CJson CLspServer::Definition(const CJson& params) {
+    const CPosition position = PositionOf(params.at("position"));
     CServerDocument* document = Find(params);
     if (!document) return nullptr;
-    const std::optional<CRange> range = DefinitionAt({document->document, OutlineOf(*document)}, PositionOf(params.at("position")));
+    const std::optional<CRange> range = DefinitionAt({document->document, OutlineOf(*document)}, position);
     if (!range) return nullptr;
     return Location(params["textDocument"]["uri"], *range);
 }
 
 CJson CLspServer::References(const CJson& params) {
+    const CPosition position = PositionOf(params.at("position"));
     CServerDocument* document = Find(params);
     if (!document) return nullptr;
     const bool withDeclaration = params.value("/context/includeDeclaration"_json_pointer, CJson(true)) == true;
     CJson locations = CJson::array();
     const std::string uri = params["textDocument"]["uri"];
     for (const CRange& range :
-         ReferencesAt({document->document, OutlineOf(*document)}, PositionOf(params.at("position")), withDeclaration))
+         ReferencesAt({document->document, OutlineOf(*document)}, position, withDeclaration))
         locations.push_back(Location(uri, range));
     return locations;
 }
@@ -296,11 +310,12 @@ CJson CLspServer::Symbols(const CJson& params) {
 }
 
 CJson CLspServer::Completion(const CJson& params) {
+    const CPosition position = PositionOf(params.at("position"));
     CServerDocument* document = Find(params);
     if (!document) return nullptr;
     CJson items = CJson::array();
     for (const CCompletion& item :
-         CompletionsAt({document->document, OutlineOf(*document)}, PositionOf(params.at("position")), m_language))
+         CompletionsAt({document->document, OutlineOf(*document)}, position, m_language))
         items.push_back(CompletionJson(item, m_snippets));
     return items;
 }

@@ -24,6 +24,7 @@ struct CServerDocument {
     CDocument document;
     std::unique_ptr<CScriptOutline> outline;  // of the current text; made when first asked for
     bool findingsDue = true;
+    int64_t version = 0;  // the editor's, which the findings name
 };
 
 class CLspServer {
