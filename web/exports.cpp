@@ -39,6 +39,9 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* qp_result_data() { return g_result.data(); }
 
+// The result buffer for the module's other files of exports (lsp_exports.cpp).
+int32_t qp_set_result(const char* bytes, int32_t size) { return SetResult(Bytes(bytes, size)); }
+
 // `readable` 0: the script's file could not be read, which the run's first
 // slice reports as the native program does. `language` 1: the report is in
 // English and names the script `file`.

@@ -4,8 +4,9 @@
 import { loadPageCore } from './core-options.mjs';
 import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
-import { applyLabels, t } from './i18n.mjs';
+import { applyLabels, language, t } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
+import { PageLanguageServer, languageServerExtensions } from './lsp.mjs';
 import { Runner } from './runner.mjs';
 import { scriptFromFragment, shareFragment } from './share.mjs';
 
@@ -26,6 +27,7 @@ const ui = {
 const context = ui.canvas.getContext('2d', { alpha: false });
 
 let core = null;            // the page's own core, for the check and for reading files
+let languageServer = null;  // in that core: the editor's hover, completion and definitions
 let fileName = 'script.txt';
 let opened = null;          // { text, bytes, encoding } of the file as opened, until edited
 let checkTimer = null;
@@ -58,7 +60,7 @@ const editor = new ScriptEditor($('editor'), '', (text) => {
   clearTimeout(saveTimer);
   saveTimer = setTimeout(() => localStorage.setItem(kStorageKey, text), kSaveDelayMs);
   scheduleCheck();
-});
+}, languageServerExtensions(() => languageServer));
 
 function setStatus(text) {
   ui.status.textContent = text;
@@ -260,6 +262,7 @@ async function initialScript(exampleNames) {
 
 try {
   core = await loadPageCore();
+  languageServer = new PageLanguageServer(core, language);
 } catch (error) {
   setStatus(t('loadFailed'));
   ui.error.textContent = String(error && error.message ? error.message : error);
