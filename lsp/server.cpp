@@ -202,16 +202,20 @@ void CLspServer::Open(const CJson& params) {
     const CJson& item = params.at("textDocument");
     const std::string uri = item.at("uri");
     CServerDocument& document = m_documents[uri];
-    document.document.Replace(OpenedText(uri, item.at("text")));
-    document.version = item.value("version", 0);
+    // The outline points into the text: it goes before the text changes, in
+    // case a malformed field stops the change halfway.
     document.outline.reset();
     document.findingsDue = true;
+    document.document.Replace(OpenedText(uri, item.at("text")));
+    document.version = item.value("version", 0);
     ++m_edits;
 }
 
 void CLspServer::Change(const CJson& params) {
     CServerDocument* document = Find(params);
     if (!document) return;
+    document->outline.reset();
+    document->findingsDue = true;
     document->version = params.at("textDocument").value("version", document->version);
     for (const CJson& change : params.at("contentChanges")) {
         if (change.contains("range"))
@@ -219,8 +223,6 @@ void CLspServer::Change(const CJson& params) {
         else
             document->document.Replace(change.at("text"));
     }
-    document->outline.reset();
-    document->findingsDue = true;
     ++m_edits;
 }
 

@@ -252,6 +252,13 @@ TEST(LspSession, MalformedInputGetsErrorsAndTheServerGoesOn) {
     EXPECT_EQ(client.At("textDocument/hover", kUri, 999, 0)["result"], nullptr);
     EXPECT_EQ(client.At("textDocument/definition", kUri, -4, 0)["error"]["code"], -32602);
     EXPECT_EQ(client.At("textDocument/hover", "file:///not/open.qp", 0, 0)["result"], nullptr);
+    // A change whose second part is malformed: the first part stands, and the
+    // names the server knew of the old text are not used again.
+    client.Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 3}}},
+                                             {"contentChanges", {{{"text", "@main() {\n    print(1);\n}\n"}},
+                                                                 {{"range", Range(0, 0, 0)}, {"text", 5}}}}});
+    EXPECT_NE(client.At("textDocument/hover", kUri, 1, 5)["result"]["contents"]["value"].get<std::string>().find("print("),
+              std::string::npos);
     client.Request("shutdown", nullptr);
     EXPECT_EQ(client.Request("textDocument/hover", CJson::object())["error"]["code"], -32600);
     client.Notify("exit", nullptr);
