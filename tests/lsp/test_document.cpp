@@ -30,8 +30,9 @@ TEST(LspDocument, PositionsCountUtf16UnitsOverUtf8Bytes) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(document.OffsetOf(c.position), c.offset) << c.position.line << ":" << c.position.character;
-        if (c.position.line >= 0 && c.position.line < 3 && c.position.character < 9)
+        if (c.position.line >= 0 && c.position.line < 3 && c.position.character < 9) {
             EXPECT_EQ(document.PositionOf(c.offset), c.position);
+        }
     }
     // Halfway through the turtle's surrogate pair is its start.
     EXPECT_EQ(document.OffsetOf({1, 6}), line1 + 9);
