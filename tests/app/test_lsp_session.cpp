@@ -34,6 +34,14 @@ constexpr const char* kTree =
     "    tree(100);\n"                 // 11
     "}\n";
 
+// A sanitizer keeps freed memory aside for a while to catch late uses, so
+// the server's memory grows with every edit there whatever the server does.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMemoryIsTheServers = false;
+#else
+constexpr bool kMemoryIsTheServers = true;
+#endif
+
 #define SKIP_WITHOUT_NATIVE_PROGRAM() \
     if (TestingOtherProgram()) GTEST_SKIP() << "only the native program serves editors"
 
@@ -297,7 +305,9 @@ TEST(LspSession, MemoryStaysFlatAcrossTenThousandEdits) {
     }
     EXPECT_EQ(client.DiagnosticsFor(kUri, 10001), atStart);  // every insertion was deleted again
     const long atEnd = client.ResidentKb();
-    EXPECT_LT(atEnd - afterThousand, 1024) << afterThousand << " kB then " << atEnd << " kB";
+    if (kMemoryIsTheServers) {
+        EXPECT_LT(atEnd - afterThousand, 1024) << afterThousand << " kB then " << atEnd << " kB";
+    }
     EXPECT_EQ(client.At("textDocument/hover", kUri, 11, 6)["result"]["range"], Range(11, 4, 8));
 }
 
