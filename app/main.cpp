@@ -11,6 +11,7 @@
 #include "exec/cmdline.h"
 #include "app/filetarget.h"
 #include "app/headless.h"
+#include "app/lsp_stdio.h"
 #include "app/report.h"
 #include "app/signals.h"
 #include "app/streams.h"
@@ -70,6 +71,7 @@ int Run(int argc, char** argv) {
     }
 
     if (options.m_check) return RunCheck(options);
+    if (options.m_lsp) return RunLanguageServer(options);
 
     const std::vector<CPictureOutput> pictures = PictureOutputs(options);
     // The trace is written as the run goes: into a picture's file it would be

@@ -208,6 +208,7 @@ std::string UsageText() {
     std::string text =
         "Usage: quillpath [options] [--] [SCRIPT [WORD...]]\n"
         "       quillpath --check [--strict] [--encoding E] [--] [SCRIPT...]\n"
+        "       quillpath --lsp [--lang L]\n"
         "\n"
         "Runs SCRIPT (default: test.txt) and shows the path of its turtle in a window.\n"
         "Every WORD after SCRIPT is passed to the script's main, each followed by \",\".\n"

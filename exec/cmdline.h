@@ -48,6 +48,7 @@ struct CCommandLine {
     EEncodingChoice m_encoding = EEncodingChoice::Auto;  // --encoding
     bool m_check = false;   // --check: look the scripts over, run nothing
     bool m_strict = false;  // --strict: with --check, warnings fail too
+    bool m_lsp = false;     // --lsp: a language server on standard input and output
     ELanguage m_language = ELanguage::Japanese;  // --lang, else QUILLPATH_LANG
     bool m_languageGiven = false;                // --lang was given: it wins over QUILLPATH_LANG
     bool m_watch = false;   // --watch: run again whenever the script is saved

@@ -202,6 +202,14 @@ const std::array kOptions = {
                        "(FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT)",
                .refuses = "--headless --ticks --speed --png --gif --svg --svg-marker --svg-pixels --watch --trace --statements",
                .refusal = "runs nothing and does not go with"},
+    // The server reads its scripts from the editor, so every option about
+    // a script of the command line or its run means nothing with it.
+    COptionRow{.name = "--lsp", .value = None, .store = StoreFlag<&CCommandLine::m_lsp>, .usage = "--lsp",
+               .help = "run nothing: serve editors over standard input and output\n"
+                       "(the Language Server Protocol): the checker's findings as\n"
+                       "you type, hover, go to definition, references, completion",
+               .refuses = "--headless --ticks --speed --png --gif --svg --watch --check",
+               .refusal = "serves editors and does not go with"},
     COptionRow{.name = "--strict", .value = None, .store = StoreFlag<&CCommandLine::m_strict>,
                .usage = "--strict", .help = "with --check: warnings fail the check too",
                .needsOneOf = "--check"},

@@ -27,6 +27,8 @@
 //   core.check(files [{name, bytes}], {strict, encoding, language}) -> {stdout, exitCode}
 //     bytes null: the file could not be read; language: the errors' ('ja'
 //     unless given; the warnings are English in both).
+//   core.lsp(message) -> [messages]; core.lspFindings() -> [publishDiagnostics]:
+//     the language server of quillpath --lsp, spoken to directly
 //   core.detectEncoding(bytes) -> 'utf-8'|'cp932'; core.decodeText(bytes, encoding)
 //   core.setJoysticks({numDevs(), getPos(id) -> {code, buttons}}) or null
 //   core.parseCommandLine(words, languageVariable) -> the native command
@@ -155,6 +157,16 @@ class Core {
     }
     return { stdout, exitCode: failed ? 1 : 0 };
   }
+
+  // The language server in the module: one JSON-RPC message (an object) in,
+  // the messages to deliver out; lspFindings() gives the checker's findings
+  // of the documents edited since it was last called.
+  lsp(message) {
+    const bytes = utf8Encoder.encode(JSON.stringify(message));
+    return JSON.parse(this.result(this.withBytes(bytes, (at, size) => this.m._qp_lsp_handle(at, size))));
+  }
+
+  lspFindings() { return JSON.parse(this.result(this.m._qp_lsp_findings())); }
 
   detectEncoding(bytes) {
     return this.withBytes(bytes, (at, size) => this.m._qp_detect_encoding(at, size)) === 2 ? 'utf-8' : 'cp932';

@@ -43,6 +43,9 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* qp_result_data() { return g_result.data(); }
 
+// The result buffer for the module's other files of exports (lsp_exports.cpp).
+int32_t qp_set_result(const char* bytes, int32_t size) { return SetResult(Bytes(bytes, size)); }
+
 // Room for the next run's `size` bytes of script, for the caller to fill;
 // null when memory has none.
 EMSCRIPTEN_KEEPALIVE char* qp_script_buffer(int32_t size) {

@@ -137,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     CErrorCase{"WatchWithHeadless", {"--watch", "--headless", "s.txt"}, "--headless"},
                     CErrorCase{"CheckWithWatch", {"--check", "--watch", "s.txt"}, "--watch"},
                     CErrorCase{"StrictWithoutCheck", {"--strict", "s.txt"}, "--check"},
-                    CErrorCase{"CheckWithValue", {"--check=yes"}, "--check"}),
+                    CErrorCase{"CheckWithValue", {"--check=yes"}, "--check"},
+                    // --lsp takes its scripts from the editor.
+                    CErrorCase{"LspWithCheck", {"--lsp", "--check"}, "--check"},
+                    CErrorCase{"LspWithHeadless", {"--headless", "--lsp"}, "--headless"}),
     [](const testing::TestParamInfo<CErrorCase>& info) { return std::string(info.param.name); });
 
 // When several options do not go together, one message names the first

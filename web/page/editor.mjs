@@ -85,8 +85,9 @@ function diagnosticAt(doc, line, severity, message) {
 }
 
 export class ScriptEditor {
-  // `onChange(text)` is called after every edit.
-  constructor(host, text, onChange) {
+  // `onChange(text)` is called after every edit; `more`: further extensions
+  // (the language server's, lsp.mjs).
+  constructor(host, text, onChange, more = []) {
     this.findings = [];
     this.runError = null;
     const root = host.attachShadow({ mode: 'open' });
@@ -102,6 +103,7 @@ export class ScriptEditor {
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
           EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' }),
+          more,
           EditorView.updateListener.of((update) => {
             if (!update.docChanged) return;
             // The error's line mark went with the edit; its finding goes at

@@ -4,10 +4,11 @@
 import { loadPageCore } from './core-options.mjs';
 import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
-import { applyLabels, t } from './i18n.mjs';
+import { applyLabels, language, t } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
 import { ScriptKeeper } from './keep.mjs';
 import { OutputPane } from './output.mjs';
+import { PageLanguageServer, languageServerExtensions } from './lsp.mjs';
 import { Runner } from './runner.mjs';
 import { scriptFromFragment, shareFragment } from './share.mjs';
 import { kOutputLimit } from './tail.mjs';
@@ -33,6 +34,7 @@ const output = new OutputPane(ui.output, ui.dropped, kOutputLimit, (count) => t(
   () => runner.outputShown());
 
 let core = null;            // the page's own core, for the check and for reading files
+let languageServer = null;  // in that core: the editor's hover, completion and definitions
 let fileName = 'script.txt';
 let opened = null;          // { text, bytes, encoding } of the file as opened, until edited
 let checkTimer = null;
@@ -70,7 +72,7 @@ const editor = new ScriptEditor($('editor'), '', (text) => {
   clearTimeout(saveTimer);
   saveTimer = setTimeout(() => keeper.save(text), kSaveDelayMs);
   scheduleCheck();
-});
+}, languageServerExtensions(() => languageServer));
 
 function showNotice(element, text) {
   element.hidden = !text;
@@ -326,6 +328,7 @@ async function initialScript(exampleNames) {
 
 try {
   core = await loadPageCore();
+  languageServer = new PageLanguageServer(core, language);
 } catch (error) {
   setStatus(t('loadFailed'));
   ui.error.textContent = String(error && error.message ? error.message : error);
