@@ -1,16 +1,17 @@
 // editor.mjs: the script editor (CodeMirror 6): line numbers, highlighting,
 // undo, search, the check's findings in the gutter, and the line of a run's
-// error marked with the error's exact report.
+// error marked with the error's exact report; Enter and "}" indent by the
+// braces (four spaces a level), Ctrl+/ comments a line out or back in.
 //
 // The editor lives in a shadow root: there CodeMirror gives its styles to
 // the browser as constructed style sheets, which the page's security policy
 // allows, where in the document itself it would add <style> elements, which
 // the policy forbids (the page takes styles from its own files only).
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
-import { bracketMatching } from '@codemirror/language';
+import { bracketMatching, indentOnInput, indentUnit } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
-import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
 import {
   Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
 } from '@codemirror/view';
@@ -82,6 +83,7 @@ export class ScriptEditor {
   constructor(host, text, onChange) {
     this.findings = [];
     this.runError = null;
+    this.label = new Compartment();
     const root = host.attachShadow({ mode: 'open' });
     this.view = new EditorView({
       parent: root,
@@ -92,8 +94,9 @@ export class ScriptEditor {
           lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
+          indentUnit.of('    '), EditorState.tabSize.of(4), indentOnInput(),
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
-          EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' }),
+          this.label.of(EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' })),
           EditorView.updateListener.of((update) => {
             if (!update.docChanged) return;
             // The error's line mark went with the edit; its finding goes at
@@ -108,6 +111,13 @@ export class ScriptEditor {
 
   text() {
     return this.view.state.doc.toString();
+  }
+
+  // The editor's name for screen readers, in the page's language.
+  setLabel(label) {
+    this.view.dispatch({
+      effects: this.label.reconfigure(EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' })),
+    });
   }
 
   // Replaces the whole text (a file opened, an example, a shared link).

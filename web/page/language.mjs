@@ -1,6 +1,7 @@
 // language.mjs: highlighting of scripts in the editor: keywords, built-in
 // commands and globals, numbers, quoted text, comments and the `@name` of a
-// function definition. A line-by-line tokenizer is enough: the language has
+// function definition; and indentation by the depth of braces, four spaces
+// a level as the examples are written. A line-by-line tokenizer is enough: the language has
 // no construct that spans lines except a comment swallowing a line feed in
 // the code page, which the editor's Unicode text never shows.
 import { HighlightStyle, StreamLanguage, syntaxHighlighting } from '@codemirror/language';
@@ -17,7 +18,11 @@ const kName = /^[^\s(){};,=+\-*/<>!~&|"@]+/;
 const kNumber = /^[0-9]+(\.[0-9]*)?([eEdD][+-]?[0-9]+)?/;
 const kOperator = /^[=+\-*/<>!~&|]/;
 
-function token(stream) {
+// The tokenizer's state: how many braces are open at this point.
+const startState = () => ({ depth: 0 });
+const copyState = (state) => ({ depth: state.depth });
+
+function token(stream, state) {
   if (stream.eatSpace()) return null;
   if (stream.match('//')) {
     stream.skipToEnd();
@@ -38,14 +43,26 @@ function token(stream) {
     return kBuiltins.has(word) ? 'builtin' : 'variableName';
   }
   if (stream.match(kOperator)) return 'operator';
-  stream.next();
+  const next = stream.next();
+  if (next === '{') state.depth += 1;
+  else if (next === '}') state.depth = Math.max(0, state.depth - 1);
   return null;
+}
+
+// A line goes one level in for every brace open before it, one level less
+// when it starts with the closing brace.
+function indent(state, textAfter, context) {
+  return Math.max(0, state.depth - (/^\s*\}/.test(textAfter) ? 1 : 0)) * context.unit;
 }
 
 const quillpathLanguage = StreamLanguage.define({
   name: 'quillpath',
+  startState,
+  copyState,
   token,
-  languageData: { commentTokens: { line: '//' } },
+  indent,
+  // A line that becomes a lone "}" is indented again as it is typed.
+  languageData: { commentTokens: { line: '//' }, indentOnInput: /^\s*\}$/ },
   tokenTable: {
     builtin: tags.standard(tags.variableName),
     definition: tags.definition(tags.function(tags.variableName)),

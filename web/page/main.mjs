@@ -1,19 +1,22 @@
 // main.mjs: the page: wires the editor, the run Worker, the canvas, the
-// check as you type, files, examples, sharing and the joysticks together.
+// check as you type, files, examples, sharing, the joysticks, the kept
+// scripts and their history, and the offline copy together.
 // Everything a script or the core produces goes into the page as text.
 import { loadPageCore } from './core-options.mjs';
 import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
-import { applyLabels, t } from './i18n.mjs';
+import { applyLabels, language, setLanguage, t } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
+import { ScriptLibrary, liveText } from './library.mjs';
+import { notify } from './notices.mjs';
+import { registerOffline } from './offline/register.mjs';
 import { Runner } from './runner.mjs';
+import { embedSnippet } from './embed-snippet.mjs';
 import { scriptFromFragment, shareFragment } from './share.mjs';
 
 const kWidth = 692;
 const kHeight = 479;
-const kStorageKey = 'quillpath.script';
 const kCheckDelayMs = 300;
-const kSaveDelayMs = 500;
 const kPadPollMs = 16;
 const kOutputLimit = 1 << 20; // characters kept in the output pane, the latest ones
 
@@ -22,6 +25,8 @@ const ui = {
   run: $('run'), stop: $('stop'), args: $('args'), speed: $('speed'), ticks: $('ticks'), examples: $('examples'),
   open: $('open'), file: $('file'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
   canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), check: $('check'),
+  language: $('language'), shareBox: $('share-box'), embedCode: $('embed-code'), notices: $('notices'),
+  canvasText: $('canvas-text'),
 };
 const context = ui.canvas.getContext('2d', { alpha: false });
 
@@ -29,10 +34,14 @@ let core = null;            // the page's own core, for the check and for readin
 let fileName = 'script.txt';
 let opened = null;          // { text, bytes, encoding } of the file as opened, until edited
 let checkTimer = null;
-let saveTimer = null;
 let padTimer = null;
+let lastState = null;       // the last run state shown, to show it again in another language
+let lastTurtle = null;      // where the last frame left the turtle
+let pictureVersion = null;  // adds the drawing to the version the current run kept
 
 applyLabels(document);
+ui.language.value = language;
+showTurtle();
 setStatus(t('loading'));
 clearCanvas();
 
@@ -55,9 +64,19 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
 
 const editor = new ScriptEditor($('editor'), '', (text) => {
   if (opened && text !== opened.text) opened = null;
-  clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => localStorage.setItem(kStorageKey, text), kSaveDelayMs);
+  library.edited(text);
   scheduleCheck();
+});
+
+editor.setLabel(t('editorLabel'));
+
+const library = new ScriptLibrary({
+  editor, notices: ui.notices, scriptsList: $('scripts'), historyList: $('history'), newScript: $('new-script'),
+  showPicture: async (blob) => {
+    context.drawImage(await createImageBitmap(blob), 0, 0);
+    lastTurtle = null;
+    showTurtle();
+  },
 });
 
 function setStatus(text) {
@@ -75,9 +94,18 @@ function clearCanvas() {
   delete ui.canvas.dataset.steps;
 }
 
-function showFrame(pixels, steps) {
+function showFrame(pixels, steps, turtle) {
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
   ui.canvas.dataset.steps = String(steps);
+  lastTurtle = turtle ?? null;
+}
+
+// The canvas's text alternative: where the turtle is and what it has drawn,
+// said when a run pauses or ends (not at every frame, which would drown a
+// screen reader).
+function showTurtle() {
+  if (!lastTurtle) ui.canvasText.textContent = t('canvasIdle');
+  else ui.canvasText.textContent = lastTurtle.shown ? t('turtle', lastTurtle) : t('turtleHidden', lastTurtle);
 }
 
 function appendOutput(text) {
@@ -88,7 +116,7 @@ function appendOutput(text) {
   if (atBottom) pane.scrollTop = pane.scrollHeight;
 }
 
-function showState(message) {
+function stateText(message) {
   const texts = {
     running: () => t('running'),
     returned: () => t('returned'),
@@ -96,7 +124,12 @@ function showState(message) {
     error: () => `${t('failed')}: ${message.report}`,
     stopped: () => t('stopped'),
   };
-  setStatus(texts[message.state]());
+  return texts[message.state]();
+}
+
+function showState(message) {
+  lastState = message;
+  setStatus(stateText(message));
   ui.status.dataset.state = message.state;
   ui.status.dataset.steps = message.steps ?? '';
   if (message.state === 'error') {
@@ -104,6 +137,12 @@ function showState(message) {
     editor.setRunError({ line: message.line, report: message.report });
   }
   if (!runner.active) stopPadPolling();
+  if (message.state !== 'running') {
+    // The version this run kept gets the drawing as main left it.
+    pictureVersion?.(ui.canvas);
+    pictureVersion = null;
+    showTurtle();
+  }
   updateButtons();
 }
 
@@ -129,10 +168,21 @@ function startRun() {
   editor.setRunError(null);
   const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
   startPadPolling(); // the pads reach the Worker before the run
-  runner.start({ ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted() });
+  runner.start({
+    ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted(), language, file: fileName,
+  });
   setStatus(t('running'));
   ui.status.dataset.state = 'running';
   updateButtons();
+  // On a narrow screen the canvas is below the editor: the drawing is what
+  // the learner wants to see now.
+  ui.canvas.scrollIntoView({ block: 'nearest' });
+  let pictured = false;
+  pictureVersion = () => { pictured = true; };
+  library.keepVersion(editor.text()).then((add) => {
+    if (pictured) add(ui.canvas);
+    else pictureVersion = add;
+  });
 }
 
 function scheduleCheck() {
@@ -145,29 +195,59 @@ function scheduleCheck() {
 function runCheck() {
   if (!core) return;
   const { bytes, encoding } = currentSource();
-  const { stdout } = core.check([{ name: fileName, bytes }], { strict: false, encoding });
+  const { stdout } = core.check([{ name: fileName, bytes }], { strict: false, encoding, language });
   const findings = [];
   const items = [];
   for (const text of stdout.split('\n')) {
     if (!text) continue;
     const found = /^:(\d+): (error|warning): (.*)$/.exec(text.slice(fileName.length));
-    const item = document.createElement('li');
-    item.textContent = text;
-    if (found) {
-      const finding = { line: Number(found[1]), severity: found[2], text: found[3] };
-      findings.push(finding);
-      item.className = finding.severity;
-      item.addEventListener('click', () => editor.goToLine(finding.line));
-    }
-    items.push(item);
+    const finding = found ? { line: Number(found[1]), severity: found[2], text: found[3] } : null;
+    if (finding) findings.push(finding);
+    items.push(findingRow(text, finding));
   }
   ui.check.replaceChildren(...items);
   editor.setFindings(findings);
 }
 
+// Where the reference explains a finding: its code's section, the errors'
+// section for an error, the other warnings' for a warning without a code.
+function explanationOf(finding) {
+  const code = /^(W\d{3}):/.exec(finding.text)?.[1];
+  if (code) return { code, href: `language.html#${code}` };
+  return finding.severity === 'error' ? { code: 'error', href: 'language.html#errors' }
+    : { code: 'warning', href: 'language.html#other-warnings' };
+}
+
+// One row of the check: the finding whole, as a button that goes to its
+// line, and a link to its explanation.
+function findingRow(text, finding) {
+  const item = document.createElement('li');
+  if (!finding) {
+    item.textContent = text;
+    return item;
+  }
+  item.className = finding.severity;
+  const go = document.createElement('button');
+  go.type = 'button';
+  go.className = 'finding';
+  go.textContent = text;
+  go.title = t('findingAt', finding.line);
+  go.addEventListener('click', () => editor.goToLine(finding.line));
+  const { code, href } = explanationOf(finding);
+  const explain = document.createElement('a');
+  explain.href = href;
+  explain.target = '_blank';
+  explain.className = 'explain';
+  explain.textContent = code;
+  explain.setAttribute('aria-label', t('explain', code));
+  item.append(go, explain);
+  return item;
+}
+
 // Shows a script from a file or an example; nothing runs by itself.
 function showScript(script, name) {
   fileName = name;
+  ui.examples.value = '';
   editor.setText(script.text);
   opened = script.bytes ? script : null;
   scheduleCheck();
@@ -177,6 +257,7 @@ async function openExample(name) {
   const response = await fetch(`examples/${encodeURIComponent(name)}`);
   if (!response.ok || !core) return;
   showScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
+  ui.examples.value = name; // the menu names the example shown
 }
 
 async function loadExampleMenu() {
@@ -193,9 +274,11 @@ async function loadExampleMenu() {
 }
 
 async function share() {
-  const link = `${location.origin}${location.pathname}${await shareFragment(editor.text())}`;
-  ui.shareLink.hidden = false;
+  const fragment = await shareFragment(editor.text());
+  const link = `${location.origin}${location.pathname}${fragment}`;
+  ui.shareBox.hidden = false;
   ui.shareLink.value = link;
+  ui.embedCode.value = embedSnippet(new URL(`embed.html${fragment}`, location.href).href, t('embedTitle'));
   ui.shareLink.title = t('notCopied');
   try {
     await navigator.clipboard.writeText(link);
@@ -239,11 +322,25 @@ ui.save.addEventListener('click', () => saveText(editor.text(), fileName));
 ui.png.addEventListener('click', () => savePicture(ui.canvas, fileName.replace(/\.[^.]*$/, '') + '.png'));
 ui.share.addEventListener('click', share);
 ui.examples.addEventListener('change', async () => {
-  if (!ui.examples.value) return;
-  await openExample(ui.examples.value);
-  // Back to the blank choice, so that the same example can be taken again.
-  ui.examples.value = '';
+  if (ui.examples.value) await openExample(ui.examples.value);
 });
+ui.language.addEventListener('change', () => {
+  setLanguage(ui.language.value);
+  applyLabels(document);
+  editor.setLabel(t('editorLabel'));
+  if (lastState) setStatus(stateText(lastState));
+  else if (ui.status.textContent) setStatus(t(runner.ready ? 'ready' : 'loading'));
+  showTurtle();
+  runCheck();
+});
+// Ctrl+Enter (Cmd+Enter) runs from anywhere, the editor included.
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    startRun();
+  }
+});
+registerOffline(() => notify(ui.notices, t('updated'), { key: 'updated', actions: [{ label: t('reload'), run: () => location.reload() }] }));
 window.addEventListener('hashchange', async () => {
   const text = await scriptFromFragment(location.hash);
   if (text !== null) showScript({ text }, 'script.txt');
@@ -252,7 +349,7 @@ window.addEventListener('hashchange', async () => {
 async function initialScript(exampleNames) {
   const shared = await scriptFromFragment(location.hash);
   if (shared !== null) return showScript({ text: shared }, 'script.txt');
-  const stored = localStorage.getItem(kStorageKey);
+  const stored = liveText();
   if (stored !== null) return showScript({ text: stored }, 'script.txt');
   if (exampleNames.includes('spiral.txt')) return openExample('spiral.txt');
   return undefined;
@@ -265,3 +362,4 @@ try {
   ui.error.textContent = String(error && error.message ? error.message : error);
 }
 await initialScript(await loadExampleMenu().catch(() => []));
+await library.start();

@@ -1,0 +1,73 @@
+// embed.mjs: the embedded drawing (embed.html): the shared script of the
+// address's #code= fragment, run in the same Worker as the full page when
+// the reader presses Run, never before. What the script prints is not
+// shown: the frame is for the drawing.
+import { applyLabels, language, t } from './i18n.mjs';
+import { Runner } from './runner.mjs';
+import { scriptFromFragment } from './share.mjs';
+
+const kWidth = 692;
+const kHeight = 479;
+const $ = (id) => document.getElementById(id);
+const ui = {
+  run: $('run'), stop: $('stop'), speed: $('speed'), status: $('status'), error: $('error'),
+  canvas: $('canvas'), canvasText: $('canvas-text'), openFull: $('open-full'),
+};
+const context = ui.canvas.getContext('2d', { alpha: false });
+let script = null;
+let turtle = null;
+
+applyLabels(document);
+context.fillStyle = '#fff';
+context.fillRect(0, 0, kWidth, kHeight);
+ui.canvasText.textContent = t('canvasIdle');
+
+const kStates = { running: 'running', returned: 'returned', stopped: 'stopped' };
+
+const runner = new Runner(new URL('worker.js', import.meta.url), {
+  ready: () => update(),
+  failed: (message) => {
+    ui.error.textContent = message;
+    update();
+  },
+  frame: (pixels, steps, at) => {
+    context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    ui.canvas.dataset.steps = String(steps);
+    turtle = at ?? null;
+  },
+  output: () => {},
+  state: (message) => {
+    ui.status.dataset.state = message.state;
+    ui.status.textContent = message.state === 'limit' ? t('limit', message.steps)
+      : message.state === 'error' ? t('failed') : t(kStates[message.state]);
+    if (message.state === 'error') ui.error.textContent = message.report;
+    if (message.state !== 'running' && turtle) ui.canvasText.textContent = turtle.shown ? t('turtle', turtle) : t('turtleHidden', turtle);
+    update();
+  },
+});
+
+function update() {
+  ui.run.disabled = !runner.ready || script === null;
+  ui.stop.disabled = !runner.active;
+}
+
+function run() {
+  if (ui.run.disabled) return;
+  ui.error.textContent = '';
+  const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  runner.start({
+    bytes: new TextEncoder().encode(script), encoding: 'utf-8', args: '', speed, ticks: null, language, file: 'script.txt',
+  });
+  update();
+}
+
+ui.run.addEventListener('click', run);
+ui.stop.addEventListener('click', () => runner.stop());
+
+async function load() {
+  script = await scriptFromFragment(location.hash);
+  ui.openFull.href = `./${script === null ? '' : location.hash}`;
+  update();
+}
+window.addEventListener('hashchange', load);
+await load();
