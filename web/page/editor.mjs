@@ -35,7 +35,7 @@ for (const [severity, colour] of Object.entries(kMarkColours)) {
 }
 
 const editorTheme = EditorView.theme({
-  '&': { height: '100%', backgroundColor: '#fff' },
+  '&': { height: '100%', color: '#222', backgroundColor: '#fff' },
   '.cm-scroller': { fontFamily: 'ui-monospace, monospace' },
   '.cm-runError': { backgroundColor: '#ffd6d6' },
   ...markRules,

@@ -53,12 +53,20 @@ export class ScriptLibrary {
     this.currentId = null;
     this.recordTimer = null;
     this.tabs = null;
-    this.refused = false;
+    this.started = new Promise((resolve) => { this.startDone = resolve; });
   }
 
   // Adopts the editor's text as the open script's (from a link, an example
   // or the live copy), after the page has shown it.
   async start() {
+    try {
+      await this.open();
+    } finally {
+      this.startDone();
+    }
+  }
+
+  async open() {
     this.store = await openStore();
     if (!this.store) {
       this.warnRefused();
@@ -106,6 +114,7 @@ export class ScriptLibrary {
   // A Run: a version of the text; resolves to a function that adds the
   // drawing to it once the run has ended.
   async keepVersion(text) {
+    await this.started; // a Run right after the page opened
     if (!this.store || this.currentId === null) return () => {};
     const id = await this.store.keepVersion(this.currentId, text).catch(() => null);
     await this.refreshHistory();

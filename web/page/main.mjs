@@ -38,6 +38,7 @@ let padTimer = null;
 let lastState = null;       // the last run state shown, to show it again in another language
 let lastTurtle = null;      // where the last frame left the turtle
 let pictureVersion = null;  // adds the drawing to the version the current run kept
+let framesShown = true;     // false while a restored version's drawing is shown
 
 applyLabels(document);
 ui.language.value = language;
@@ -72,7 +73,11 @@ editor.setLabel(t('editorLabel'));
 
 const library = new ScriptLibrary({
   editor, notices: ui.notices, scriptsList: $('scripts'), historyList: $('history'), newScript: $('new-script'),
+  // A restored version's drawing replaces the run's, which is stopped so
+  // that its frames do not paint over it.
   showPicture: async (blob) => {
+    framesShown = false;
+    runner.stop();
     context.drawImage(await createImageBitmap(blob), 0, 0);
     lastTurtle = null;
     showTurtle();
@@ -95,6 +100,7 @@ function clearCanvas() {
 }
 
 function showFrame(pixels, steps, turtle) {
+  if (!framesShown) return;
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
   ui.canvas.dataset.steps = String(steps);
   lastTurtle = turtle ?? null;
@@ -167,6 +173,7 @@ function startRun() {
   ui.error.textContent = '';
   editor.setRunError(null);
   const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  framesShown = true;
   startPadPolling(); // the pads reach the Worker before the run
   runner.start({
     ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted(), language, file: fileName,

@@ -155,7 +155,8 @@ test('storage refused: told once, and the editor keeps the text', async () => {
 });
 
 test('after one visit the page loads and runs offline; the manifest makes it installable', async () => {
-  const page = await freshPage();
+  // Not in a context of its own: the browser offers no installing there.
+  const page = await openPage(site);
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.reload();
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
@@ -177,7 +178,7 @@ test('after one visit the page loads and runs offline; the manifest makes it ins
   await page.click('#reference');
   await page.waitForSelector('#W106');
   await page.setOfflineMode(false);
-  await closeFresh(page);
+  await checkedClose(page, assert);
 });
 
 test('embedded in a page of another origin: runs the shared script when asked, never before', async () => {
@@ -349,8 +350,8 @@ test('the switch sets the labels and the messages together and is remembered; Ex
   assert.equal(await page.$eval('[data-testid=examples]', (s) => s.value), 'spiral.txt');
   await typeScript(page, '@main() {\n    x = 1 / 0;\n}\n');
   const shown = await runScript(page, { speed: 'max' });
-  assert.match(shown.error, /^script\.txt:2: /);
-  assert.doesNotMatch(shown.error, /[\u3040-\u30ff]/, 'an English report');
+  // As `quillpath --lang en --headless spiral.txt` reports it.
+  assert.equal(shown.error, 'spiral.txt:2: error: division by zero');
   await page.reload();
   await page.waitForSelector('[data-testid=run]:not([disabled])');
   assert.equal(await page.$eval('[data-testid=run]', (b) => b.textContent), 'Run');
