@@ -25,6 +25,9 @@ const kLabels = {
     untitled: 'Untitled', restore: 'Restore', noHistory: 'Every Run keeps a version here.',
     openFull: 'Open in Quillpath', embedTitle: 'Quillpath drawing', findingAt: (n) => `Go to line ${n}`,
     explain: (code) => `What ${code} means`,
+    editorHint: 'Tab indents; Esc then Tab moves on. Ctrl+Enter runs.',
+    checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'Check: no findings.'
+      : `Check: ${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}.`),
   },
   ja: {
     run: '実行', stop: '停止', args: 'main への引数', speed: '速さ', speedReal: '実時間',
@@ -47,6 +50,9 @@ const kLabels = {
     untitled: '無題', restore: '復元', noHistory: '実行するたびに版がここに残ります。',
     openFull: 'Quillpath で開く', embedTitle: 'Quillpath の描画', findingAt: (n) => `${n} 行目へ`,
     explain: (code) => `${code} の説明`,
+    editorHint: 'Tab で字下げ、Esc の後に Tab で次へ移ります。Ctrl+Enter で実行します。',
+    checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'チェック: 指摘はありません。'
+      : `チェック: エラー ${errors} 件、警告 ${warnings} 件。`),
   },
 };
 

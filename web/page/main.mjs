@@ -214,6 +214,10 @@ function runCheck() {
   }
   ui.check.replaceChildren(...items);
   editor.setFindings(findings);
+  // Said to a screen reader when the counts change, not at every keystroke.
+  const errors = findings.filter((finding) => finding.severity === 'error').length;
+  const summary = t('checkSummary', errors, findings.length - errors);
+  if ($('check-summary').textContent !== summary) $('check-summary').textContent = summary;
 }
 
 // Where the reference explains a finding: its code's section, the errors'

@@ -4,7 +4,7 @@
 // accessibility audit; the editor's indentation and the language switch.
 //   node --test web/tests/app.test.mjs    (after tools/web and tools/run)
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -179,6 +179,30 @@ test('after one visit the page loads and runs offline; the manifest makes it ins
   await page.waitForSelector('#W106');
   await page.setOfflineMode(false);
   await checkedClose(page, assert);
+});
+
+test('a new build takes over from the cached one at the next load, and the page says so', async () => {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-site-'));
+  cpSync(path.join(root, 'build/web'), folder, { recursive: true });
+  const server = await serve(folder, 0);
+  const context = await site.browser.createBrowserContext();
+  try {
+    const page = await openPage({ url: `http://127.0.0.1:${server.address().port}/`, browser: context });
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.reload();
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    assert.equal(await page.$('[data-notice=updated]'), null, 'the first visit is no update');
+    // A rebuild changes the worker's version.
+    const worker = path.join(folder, 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const kVersion = "[0-9a-f]+"/, 'const kVersion = "0new"'));
+    await page.reload();
+    await page.waitForSelector('[data-notice=updated]');
+    // The old copy is dropped once the new one is in charge.
+    await page.waitForFunction(async () => (await caches.keys()).join() === 'quillpath-0new');
+  } finally {
+    await context.close();
+    server.close();
+  }
 });
 
 test('embedded in a page of another origin: runs the shared script when asked, never before', async () => {
