@@ -2,9 +2,10 @@
 // address's #code= fragment, run in the same Worker as the full page when
 // the reader presses Run, never before. What the script prints is not
 // shown: the frame is for the drawing.
-import { applyLabels, language, t } from './i18n.mjs';
+import { applyLabels, language, t, turtleText } from './i18n.mjs';
 import { Runner } from './runner.mjs';
 import { scriptFromFragment } from './share.mjs';
+import { fillSpeeds, speedOf } from './speeds.mjs';
 
 const kWidth = 692;
 const kHeight = 479;
@@ -17,10 +18,11 @@ const context = ui.canvas.getContext('2d', { alpha: false });
 let script = null;
 let turtle = null;
 
+fillSpeeds(ui.speed);
 applyLabels(document);
 context.fillStyle = '#fff';
 context.fillRect(0, 0, kWidth, kHeight);
-ui.canvasText.textContent = t('canvasIdle');
+ui.canvasText.textContent = turtleText(null);
 
 const kStates = { running: 'running', returned: 'returned', stopped: 'stopped' };
 
@@ -41,7 +43,7 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
     ui.status.textContent = message.state === 'limit' ? t('limit', message.steps)
       : message.state === 'error' ? t('failed') : t(kStates[message.state]);
     if (message.state === 'error') ui.error.textContent = message.report;
-    if (message.state !== 'running' && turtle) ui.canvasText.textContent = turtle.shown ? t('turtle', turtle) : t('turtleHidden', turtle);
+    if (message.state !== 'running') ui.canvasText.textContent = turtleText(turtle);
     update();
   },
 });
@@ -54,7 +56,7 @@ function update() {
 function run() {
   if (ui.run.disabled) return;
   ui.error.textContent = '';
-  const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  const speed = speedOf(ui.speed);
   runner.start({
     bytes: new TextEncoder().encode(script), encoding: 'utf-8', args: '', speed, ticks: null, language, file: 'script.txt',
   });

@@ -98,6 +98,13 @@ export function t(key, ...args) {
   return typeof label === 'function' ? label(...args) : label;
 }
 
+// The canvas's text alternative for the turtle summary of a run (null:
+// nothing drawn yet).
+export function turtleText(turtle) {
+  if (!turtle) return t('canvasIdle');
+  return turtle.shown ? t('turtle', turtle) : t('turtleHidden', turtle);
+}
+
 // Fills every [data-label] element of `root` with its label, and the
 // accessible name of every [data-label-aria] element.
 export function applyLabels(root) {

@@ -5,13 +5,14 @@
 import { loadPageCore } from './core-options.mjs';
 import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
-import { applyLabels, language, setLanguage, t } from './i18n.mjs';
+import { applyLabels, language, setLanguage, t, turtleText } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
 import { ScriptLibrary, liveText } from './library.mjs';
 import { notify } from './notices.mjs';
 import { registerOffline } from './offline/register.mjs';
 import { Runner } from './runner.mjs';
 import { embedSnippet } from './embed-snippet.mjs';
+import { fillSpeeds, speedOf } from './speeds.mjs';
 import { scriptFromFragment, shareFragment } from './share.mjs';
 
 const kWidth = 692;
@@ -40,6 +41,7 @@ let lastTurtle = null;      // where the last frame left the turtle
 let pictureVersion = null;  // adds the drawing to the version the current run kept
 let framesShown = true;     // false while a restored version's drawing is shown
 
+fillSpeeds(ui.speed);
 applyLabels(document);
 ui.language.value = language;
 showTurtle();
@@ -110,8 +112,7 @@ function showFrame(pixels, steps, turtle) {
 // said when a run pauses or ends (not at every frame, which would drown a
 // screen reader).
 function showTurtle() {
-  if (!lastTurtle) ui.canvasText.textContent = t('canvasIdle');
-  else ui.canvasText.textContent = lastTurtle.shown ? t('turtle', lastTurtle) : t('turtleHidden', lastTurtle);
+  ui.canvasText.textContent = turtleText(lastTurtle);
 }
 
 function appendOutput(text) {
@@ -172,7 +173,7 @@ function startRun() {
   ui.output.textContent = '';
   ui.error.textContent = '';
   editor.setRunError(null);
-  const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  const speed = speedOf(ui.speed);
   framesShown = true;
   startPadPolling(); // the pads reach the Worker before the run
   runner.start({
