@@ -10,25 +10,43 @@ import { t } from './i18n.mjs';
 import { TabWatch } from './tabs.mjs';
 
 const kLiveKey = 'quillpath.script';
+const kLiveOwnerKey = 'quillpath.script.of'; // the id of the script the live copy is of
 const kCurrentKey = 'quillpath.current';
 const kRecordDelayMs = 400;
 const kUndoMs = 10000;
 const kThumbWidth = 104;
 const kThumbHeight = 72;
 
-// Keeps `text` as the open script's live copy; false when the browser
-// refuses (private mode, a full quota).
-function keepLive(text) {
+// Keeps `text` as the live copy of script `id` (null: not known yet, the
+// same as before); false when the browser refuses (private mode, a full
+// quota).
+function keepLive(text, id) {
   try {
     localStorage.setItem(kLiveKey, text);
+    if (id !== null) localStorage.setItem(kLiveOwnerKey, String(id));
     return true;
   } catch {
     return false;
   }
 }
 
+// The script this tab had open before a reload (sessionStorage is the
+// tab's own), else the one any tab had open last.
+function rememberedCurrent() {
+  try {
+    return sessionStorage.getItem(kCurrentKey) ?? localStorage.getItem(kCurrentKey);
+  } catch {
+    return null;
+  }
+}
+
+// The live copy of the script this tab opens; null when there is none, or
+// when another tab, on another script, wrote it last.
 export function liveText() {
   try {
+    const owner = localStorage.getItem(kLiveOwnerKey);
+    const current = rememberedCurrent();
+    if (owner !== null && current !== null && owner !== current) return null;
     return localStorage.getItem(kLiveKey);
   } catch {
     return null;
@@ -56,26 +74,30 @@ export class ScriptLibrary {
     this.started = new Promise((resolve) => { this.startDone = resolve; });
   }
 
-  // Adopts the editor's text as the open script's (from a link, an example
-  // or the live copy), after the page has shown it.
-  async start() {
+  // Opens the script this tab was on, after the page has shown a text from
+  // `source` (initialScript's answer): the live copy or a shared link
+  // becomes the script's text (a link's replacing text is kept as a version
+  // first); with neither, the script's own record is shown.
+  async start(source) {
     try {
-      await this.open();
+      await this.open(source);
     } finally {
       this.startDone();
     }
   }
 
-  async open() {
+  async open(source) {
     this.store = await openStore();
     if (!this.store) {
       this.warnRefused();
       return;
     }
-    const remembered = Number(localStorage.getItem(kCurrentKey));
+    const remembered = Number(rememberedCurrent());
     const existing = remembered ? await this.store.get(remembered) : null;
     this.currentId = existing ? existing.id : await this.store.create(t('untitled'), this.page.editor.text());
     this.rememberCurrent();
+    if (existing && source !== 'shared' && source !== 'live') this.page.editor.setText(existing.text);
+    else if (existing && existing.text !== this.page.editor.text()) await this.store.keepVersion(existing.id, existing.text);
     await this.store.saveText(this.currentId, this.page.editor.text());
     this.tabs = new TabWatch(this.currentId, () => this.otherTab());
     this.page.newScript.addEventListener('click', () => this.newScript());
@@ -88,6 +110,7 @@ export class ScriptLibrary {
 
   rememberCurrent() {
     try {
+      sessionStorage.setItem(kCurrentKey, String(this.currentId));
       localStorage.setItem(kCurrentKey, String(this.currentId));
     } catch {
       this.warnRefused();
@@ -96,7 +119,7 @@ export class ScriptLibrary {
 
   // Every edit: the live copy now, the record soon.
   edited(text) {
-    if (!keepLive(text)) this.warnRefused();
+    if (!keepLive(text, this.currentId)) this.warnRefused();
     if (!this.store || this.currentId === null) return;
     this.tabs?.edited();
     clearTimeout(this.recordTimer);
@@ -116,7 +139,10 @@ export class ScriptLibrary {
   async keepVersion(text) {
     await this.started; // a Run right after the page opened
     if (!this.store || this.currentId === null) return () => {};
-    const id = await this.store.keepVersion(this.currentId, text).catch(() => null);
+    const id = await this.store.keepVersion(this.currentId, text).catch(() => {
+      this.warnRefused();
+      return null;
+    });
     await this.refreshHistory();
     if (id === null) return () => {};
     return async (canvas) => {

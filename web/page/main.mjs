@@ -358,13 +358,22 @@ window.addEventListener('hashchange', async () => {
   if (text !== null) showScript({ text }, 'script.txt');
 });
 
+// Shows the script to start with; says where it came from: 'shared' (the
+// address), 'live' (the open script as last typed) or 'example' (a first
+// visit, or a live copy that belongs to another tab's script).
 async function initialScript(exampleNames) {
   const shared = await scriptFromFragment(location.hash);
-  if (shared !== null) return showScript({ text: shared }, 'script.txt');
+  if (shared !== null) {
+    showScript({ text: shared }, 'script.txt');
+    return 'shared';
+  }
   const stored = liveText();
-  if (stored !== null) return showScript({ text: stored }, 'script.txt');
-  if (exampleNames.includes('spiral.txt')) return openExample('spiral.txt');
-  return undefined;
+  if (stored !== null) {
+    showScript({ text: stored }, 'script.txt');
+    return 'live';
+  }
+  if (exampleNames.includes('spiral.txt')) await openExample('spiral.txt');
+  return 'example';
 }
 
 try {
@@ -373,5 +382,4 @@ try {
   setStatus(t('loadFailed'));
   ui.error.textContent = String(error && error.message ? error.message : error);
 }
-await initialScript(await loadExampleMenu().catch(() => []));
-await library.start();
+await library.start(await initialScript(await loadExampleMenu().catch(() => [])));

@@ -132,10 +132,43 @@ test('a second tab on the same script is told, and so is the first when the seco
   await second.waitForSelector('[data-notice=tabs]');
   assert.equal(await first.$('[data-notice=tabs]'), null, 'the earlier tab is not disturbed by a mere opening');
   await typeScript(second, '// theirs\n');
+  await first.bringToFront();
   await first.waitForSelector('[data-notice=tabs]');
   // What the first tab had is kept as a version.
   await first.waitForFunction(() => [...document.querySelectorAll('[data-testid=history-item]')].some((row) => row.textContent.includes('// mine')));
+  // On scripts of their own, each tab comes back to its own after a reload,
+  // whichever typed last.
+  await second.bringToFront();
+  await second.click('[data-testid=new-script]');
+  await second.waitForFunction(() => document.querySelectorAll('[data-testid=script-item]').length === 2);
+  await typeScript(second, '// two\n');
+  // A tab in the background draws nothing, which clicks wait for.
+  await first.bringToFront();
+  await typeScript(first, '// one\n');
+  for (const [page, want] of [[first, '// one\n'], [second, '// two\n']]) {
+    await page.bringToFront();
+    await page.reload();
+    await page.waitForSelector('[data-testid=script-item]');
+    assert.equal(await editorText(page), want);
+  }
   await context.close();
+});
+
+test('History keeps the last 100 runs', async () => {
+  const page = await freshPage();
+  await typeScript(page, '@main() {\n}\n');
+  await page.select('[data-testid=speed]', 'max');
+  await page.evaluate(async () => {
+    const status = document.querySelector('[data-testid=status]');
+    for (let run = 0; run < 103; run += 1) {
+      document.querySelector('[data-testid=run]').click();
+      while (status.dataset.state !== 'returned') await new Promise((resolve) => setTimeout(resolve, 2));
+    }
+  });
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid=history-item]').length === 100);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal(await page.$$eval('[data-testid=history-item]', (rows) => rows.length), 100);
+  await closeFresh(page);
 });
 
 test('storage refused: told once, and the editor keeps the text', async () => {
