@@ -14,8 +14,28 @@ const kLiveOwnerKey = 'quillpath.script.of'; // the id of the script the live co
 const kCurrentKey = 'quillpath.current';
 const kRecordDelayMs = 400;
 const kUndoMs = 10000;
-const kThumbWidth = 104;
-const kThumbHeight = 72;
+const kThumbWidth = 208; // shown at half size: sharp on high-density screens
+const kThumbHeight = 144;
+const kInkLevel = 250;   // a thumbnail pixel darker than this shows the trail
+
+// Draws `picture` (a PNG of the canvas) into `thumb`. A one-pixel trail
+// shrunk a few times over fades to a faint grey, so every pixel the trail
+// touched is drawn black.
+async function drawThumbnail(thumb, picture) {
+  const bitmap = await createImageBitmap(picture).catch(() => null);
+  if (!bitmap) return;
+  const context = thumb.getContext('2d', { willReadFrequently: true });
+  context.drawImage(bitmap, 0, 0, thumb.width, thumb.height);
+  const image = context.getImageData(0, 0, thumb.width, thumb.height);
+  const data = image.data;
+  for (let i = 0; i < data.length; i += 4) {
+    const ink = data[i] < kInkLevel || data[i + 1] < kInkLevel || data[i + 2] < kInkLevel ? 0 : 255;
+    data[i] = ink;
+    data[i + 1] = ink;
+    data[i + 2] = ink;
+  }
+  context.putImageData(image, 0, 0);
+}
 
 // Keeps `text` as the live copy of script `id` (null: not known yet, the
 // same as before); false when the browser refuses (private mode, a full
@@ -197,10 +217,7 @@ export class ScriptLibrary {
     thumb.width = kThumbWidth;
     thumb.height = kThumbHeight;
     thumb.setAttribute('aria-hidden', 'true');
-    if (version.picture) {
-      const bitmap = await createImageBitmap(version.picture).catch(() => null);
-      if (bitmap) thumb.getContext('2d').drawImage(bitmap, 0, 0, kThumbWidth, kThumbHeight);
-    }
+    if (version.picture) await drawThumbnail(thumb, version.picture);
     const time = document.createElement('time');
     time.dateTime = new Date(version.time).toISOString();
     time.textContent = when;
