@@ -11,7 +11,7 @@ import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirro
 import { bracketMatching, indentOnInput, indentUnit } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
-import { Compartment, EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Compartment, EditorState, Prec, StateEffect, StateField } from '@codemirror/state';
 import {
   Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
 } from '@codemirror/view';
@@ -56,6 +56,17 @@ const typedOverSelection = EditorView.domEventHandlers({
   },
 });
 
+// Dark mode: the editor follows the system's preference, as the page does.
+const darkEditorTheme = EditorView.theme({
+  '&': { color: '#e0e0e0', backgroundColor: '#1e1f21' },
+  '.cm-gutters': { color: '#a0a0a0', backgroundColor: '#26282b', borderColor: '#444' },
+  '.cm-activeLine': { backgroundColor: '#ffffff0d' },
+  '.cm-activeLineGutter': { backgroundColor: '#ffffff14' },
+  '.cm-cursor': { borderLeftColor: '#e0e0e0' },
+  '.cm-runError': { backgroundColor: '#5a1f1f' },
+}, { dark: true });
+const kDarkQuery = '(prefers-color-scheme: dark)';
+
 // The line a run stopped at; cleared by the next edit.
 const runErrorField = StateField.define({
   create: () => Decoration.none,
@@ -84,6 +95,10 @@ export class ScriptEditor {
     this.findings = [];
     this.runError = null;
     this.label = new Compartment();
+    this.scheme = new Compartment();
+    const darkQuery = globalThis.matchMedia?.(kDarkQuery);
+    // Above the light theme, whose colours it replaces.
+    const schemeOf = (dark) => (dark ? Prec.high(darkEditorTheme) : []);
     const root = host.attachShadow({ mode: 'open' });
     this.view = new EditorView({
       parent: root,
@@ -94,7 +109,7 @@ export class ScriptEditor {
           lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
-          indentUnit.of('    '), EditorState.tabSize.of(4), indentOnInput(),
+          indentUnit.of('    '), EditorState.tabSize.of(4), indentOnInput(), this.scheme.of(schemeOf(darkQuery?.matches)),
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
           this.label.of(EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' })),
           EditorView.updateListener.of((update) => {
@@ -106,6 +121,9 @@ export class ScriptEditor {
           }),
         ],
       }),
+    });
+    darkQuery?.addEventListener('change', (event) => {
+      this.view.dispatch({ effects: this.scheme.reconfigure(schemeOf(event.matches)) });
     });
   }
 

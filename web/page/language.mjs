@@ -69,17 +69,29 @@ const quillpathLanguage = StreamLanguage.define({
   },
 });
 
+// The colours on the light editor and on the dark one (dark mode); each
+// keeps its text readable against its background.
 const quillpathColours = HighlightStyle.define([
   { tag: tags.keyword, color: '#7a1fa2', fontWeight: 'bold' },
   { tag: tags.standard(tags.variableName), color: '#0b5cad' },
   { tag: tags.definition(tags.function(tags.variableName)), color: '#a0521d', fontWeight: 'bold' },
   { tag: tags.number, color: '#116644' },
   { tag: tags.string, color: '#aa1111' },
-  { tag: tags.comment, color: '#777', fontStyle: 'italic' },
+  { tag: tags.comment, color: '#6b6b6b', fontStyle: 'italic' },
   { tag: tags.operator, color: '#555' },
-]);
+], { themeType: 'light' });
+
+const quillpathDarkColours = HighlightStyle.define([
+  { tag: tags.keyword, color: '#d7a6ff', fontWeight: 'bold' },
+  { tag: tags.standard(tags.variableName), color: '#8ec2ff' },
+  { tag: tags.definition(tags.function(tags.variableName)), color: '#ffb86c', fontWeight: 'bold' },
+  { tag: tags.number, color: '#7fdc9a' },
+  { tag: tags.string, color: '#ff9e96' },
+  { tag: tags.comment, color: '#a8a8a8', fontStyle: 'italic' },
+  { tag: tags.operator, color: '#c8c8c8' },
+], { themeType: 'dark' });
 
 export function quillpathHighlighting() {
-  return [quillpathLanguage, syntaxHighlighting(quillpathColours)];
+  return [quillpathLanguage, syntaxHighlighting(quillpathColours), syntaxHighlighting(quillpathDarkColours)];
 }
 
