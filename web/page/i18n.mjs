@@ -26,6 +26,7 @@ const kLabels = {
     openFull: 'Open in Quillpath', embedTitle: 'Quillpath drawing', findingAt: (n) => `Go to line ${n}`,
     explain: (code) => `What ${code} means`,
     editorHint: 'Tab indents; Esc then Tab moves on. Ctrl+Enter runs.',
+    restoredDrawing: 'The drawing of the version restored from History.',
     checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'Check: no findings.'
       : `Check: ${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}.`),
   },
@@ -51,6 +52,7 @@ const kLabels = {
     openFull: 'Quillpath で開く', embedTitle: 'Quillpath の描画', findingAt: (n) => `${n} 行目へ`,
     explain: (code) => `${code} の説明`,
     editorHint: 'Tab で字下げ、Esc の後に Tab で次へ移ります。Ctrl+Enter で実行します。',
+    restoredDrawing: '履歴から復元した版の描画です。',
     checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'チェック: 指摘はありません。'
       : `チェック: エラー ${errors} 件、警告 ${warnings} 件。`),
   },

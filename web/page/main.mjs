@@ -112,7 +112,7 @@ function showFrame(pixels, steps, turtle) {
 // said when a run pauses or ends (not at every frame, which would drown a
 // screen reader).
 function showTurtle() {
-  ui.canvasText.textContent = turtleText(lastTurtle);
+  ui.canvasText.textContent = framesShown ? turtleText(lastTurtle) : t('restoredDrawing');
 }
 
 function appendOutput(text) {
