@@ -69,27 +69,22 @@ const quillpathLanguage = StreamLanguage.define({
   },
 });
 
-// The colours on the light editor and on the dark one (dark mode); each
-// keeps its text readable against its background.
-const quillpathColours = HighlightStyle.define([
-  { tag: tags.keyword, color: '#7a1fa2', fontWeight: 'bold' },
-  { tag: tags.standard(tags.variableName), color: '#0b5cad' },
-  { tag: tags.definition(tags.function(tags.variableName)), color: '#a0521d', fontWeight: 'bold' },
-  { tag: tags.number, color: '#116644' },
-  { tag: tags.string, color: '#aa1111' },
-  { tag: tags.comment, color: '#6b6b6b', fontStyle: 'italic' },
-  { tag: tags.operator, color: '#555' },
-], { themeType: 'light' });
+// Each kind of token's colour on the light editor and on the dark one (dark
+// mode), each readable against its background, and its style.
+const kTokenColours = [
+  [tags.keyword, '#7a1fa2', '#d7a6ff', { fontWeight: 'bold' }],
+  [tags.standard(tags.variableName), '#0b5cad', '#8ec2ff'],
+  [tags.definition(tags.function(tags.variableName)), '#a0521d', '#ffb86c', { fontWeight: 'bold' }],
+  [tags.number, '#116644', '#7fdc9a'],
+  [tags.string, '#aa1111', '#ff9e96'],
+  [tags.comment, '#6b6b6b', '#a8a8a8', { fontStyle: 'italic' }],
+  [tags.operator, '#555', '#c8c8c8'],
+];
 
-const quillpathDarkColours = HighlightStyle.define([
-  { tag: tags.keyword, color: '#d7a6ff', fontWeight: 'bold' },
-  { tag: tags.standard(tags.variableName), color: '#8ec2ff' },
-  { tag: tags.definition(tags.function(tags.variableName)), color: '#ffb86c', fontWeight: 'bold' },
-  { tag: tags.number, color: '#7fdc9a' },
-  { tag: tags.string, color: '#ff9e96' },
-  { tag: tags.comment, color: '#a8a8a8', fontStyle: 'italic' },
-  { tag: tags.operator, color: '#c8c8c8' },
-], { themeType: 'dark' });
+const highlightFor = (themeType, at) => HighlightStyle.define(
+  kTokenColours.map((row) => ({ tag: row[0], color: row[at], ...row[3] })), { themeType });
+const quillpathColours = highlightFor('light', 1);
+const quillpathDarkColours = highlightFor('dark', 2);
 
 export function quillpathHighlighting() {
   return [quillpathLanguage, syntaxHighlighting(quillpathColours), syntaxHighlighting(quillpathDarkColours)];
