@@ -34,9 +34,11 @@ void CChecker::CheckDeclarations() {
     try {
         ForEachDeclaration(m_run.Text(), [this](const CDeclaration& declaration) {
             const std::string_view expression = TrimView(declaration.expression);
+            WarnRunOn("declaration of " + ShownLine(declaration.name), expression);
             TokenizeExpression({expression, Encoding()}, m_tokens);
             WarnSigns(m_tokens);
-            WarnRunOn("declaration of " + Shown(declaration.name), expression);
+            WarnMissingOperators(m_tokens);
+            WarnText(m_tokens);
             NoteDeclaration(declaration.name, expression);
             try {
                 Declare(m_run, declaration);
@@ -66,6 +68,10 @@ void CChecker::CheckFunctions() {
     }
     for (CBody& body : bodies) Survey(body);
     SurveyKinds(functions.Find("main"));
+    for (const CBody& body : bodies) m_bodyOf[body.target] = &body;
+    NoteLocalStores(bodies);
+    for (CBody& body : bodies) SurveyLocalKinds(body);
+    GatherCounters(bodies);
     for (const CBody& body : bodies) CheckBody(body);
 }
 
@@ -90,7 +96,7 @@ void CChecker::Walk(CBody& body) {
         }
         Error(fault.message, fault.offset);
         // Neither "=" nor "(" anywhere after: no statement can follow.
-        if (fault.message == kMsgSyntax) return;
+        if (fault.message == kMsgSyntax) return WarnIncrement(text.substr(static_cast<size_t>(pos)), pos);
         // The statement's end is unknown; the next line most likely starts
         // the next one.
         const size_t lineEnd = text.find('\n', static_cast<size_t>(fault.offset));
@@ -115,6 +121,7 @@ void CChecker::Survey(CBody& body) {
         if (shape.kind == EStatementKind::Assignment) {
             Store(body, shape.target);
             NoteStore(shape.target, shape.expression);
+            m_stores.back().at = shape.start;
         }
         if (shape.kind == EStatementKind::Call)
             if (const CCallTarget* callee = m_run.Functions().Find(shape.keyword)) NoteCallStores(step, *callee);
@@ -127,6 +134,7 @@ void CChecker::Survey(CBody& body) {
                     if (!SplitAtEquals(args[i], name, expression)) continue;
                     Store(body, name);
                     NoteStore(name, {}, EStoredKind::Real);  // a loop variable is always real
+                    m_loopCounters.insert(name);
                 }
                 break;
             case EBuiltinStores::Receiver:
@@ -144,11 +152,17 @@ void CChecker::Survey(CBody& body) {
 
 void CChecker::CheckBody(const CBody& body) {
     m_body = &body;
+    m_scope = &body;
     m_loops.clear();
     m_branches.clear();
     m_warnedNames.clear();
+    m_unwaitedStep = nullptr;
+    int32_t previousEnd = body.target->bodyStart;
     for (const CStep& step : body.steps) {
         PassLoopEnds(step.shape.start);
+        NoteTiming(step, previousEnd);
+        m_statementAt = step.shape.start;
+        previousEnd = step.shape.next;
         switch (step.shape.kind) {
             case EStatementKind::Assignment: CheckAssignment(step); break;
             case EStatementKind::Builtin:
@@ -189,28 +203,73 @@ std::vector<CDiagnostic> CChecker::Finish() {
     return unique;
 }
 
+// ---- reports ----------------------------------------------------------------
+
+std::string CChecker::ShownLine(std::string_view script) const { return Shown(ScriptLine(script)); }
+
+std::string CChecker::ScriptLine(std::string_view script) const {
+    const size_t lineFeed = script.find('\n');
+    if (lineFeed == npos) return std::string(script);
+    std::string line(script.substr(0, lineFeed));
+    while (!line.empty() && IsSpaceByte(static_cast<unsigned char>(line.back()))) line.pop_back();
+    // "…" in the script's own encoding, as Shown converts the whole.
+    line += Encoding() == ETextEncoding::Utf8 ? "\xE2\x80\xA6" : "\x81\x63";
+    return line;
+}
+
+// A run's report as a finding: a quoted piece that runs over lines is cut
+// at the first line's end.
+void CChecker::Report(const CScriptError& error) {
+    std::string text = m_language == ELanguage::English ? error.EnglishMessage() : error.message;
+    const size_t lineFeed = error.quoted.find('\n');
+    if (error.kind && lineFeed != npos) {
+        std::string cut = error.quoted.substr(0, lineFeed);
+        while (!cut.empty() && IsSpaceByte(static_cast<unsigned char>(cut.back()))) cut.pop_back();
+        const std::string_view open = m_language == ELanguage::English ? error.kind->english : error.kind->cp932;
+        text = MessageIn(m_language, open) + cut + "\xE2\x80\xA6" + MessageIn(m_language, kMsgCloseBracket);
+    }
+    m_out.push_back({error.line, ESeverity::Error, std::move(text)});
+}
+
 // ---- statements -----------------------------------------------------------
 
 // The fault evaluating `expression` always meets, reported at `reportAt` as a
-// run reports it; false when there is one.
-bool CChecker::CheckExpression(std::string_view expression, int32_t reportAt) {
+// run reports it; false when there is one. An error in a call's arguments
+// names the call's line in English.
+bool CChecker::CheckExpression(std::string_view expression, int32_t reportAt, int32_t callLine) {
     const CTextView view{expression, Encoding()};
     TokenizeExpression(view, m_tokens);
     WarnSigns(m_tokens);
+    WarnMissingOperators(m_tokens);
+    WarnText(m_tokens);
     WarnUnassigned(m_tokens);
-    WarnIntegerMode(m_tokens);
-    WarnDivisionByZero(m_tokens);
+    WarnIntegerMode(m_tokens, m_statementAt);
+    WarnDivisionByZero(m_tokens, m_statementAt);
     const std::string_view fault = ExpressionFault(view);
     if (fault.empty()) return true;
     Error(fault, reportAt);
+    if (callLine > 0 && m_language == ELanguage::English)
+        m_out.back().text += " (in the arguments of the call on line " + std::to_string(callLine) + ")";
     return false;
 }
 
 // The position still points at the statement while its expression runs.
 void CChecker::CheckAssignment(const CStep& step) {
     WarnBareElse(step.shape.target, step.shape.start);
-    CheckExpression(step.shape.expression, step.shape.start);
-    WarnRunOn("assignment to " + Shown(step.shape.target), step.shape.expression);
+    WarnUpdateAssignment(step);
+    WarnIncrement(step.shape.target, step.shape.start);
+    WarnRunOn("assignment to " + ShownLine(step.shape.target), step.shape.expression);
+    if (!CheckExpression(step.shape.expression, step.shape.start)) return;
+    const std::string_view target = step.shape.target;
+    if (IsSurelyReal(target, step.shape.start))
+        return WarnWholeQuotient(m_tokens, step.shape.start, "the real variable " + Quoted(target));
+    // A whole number of ticks is fine, until an angle or a step is worked
+    // out from it.
+    const auto read = IsGlobal(target) ? m_body->turtleReads.end() : m_body->turtleReads.find(target);
+    if (read != m_body->turtleReads.end() && read->second->shape.start > step.shape.start)
+        WarnWholeQuotient(m_tokens, step.shape.start,
+                          Quoted(target) + ", which " + ShownLine(read->second->shape.keyword) + " on line " +
+                              std::to_string(LineOf(read->second->shape.start)) + " is worked out from,");
 }
 
 // The arguments are worked out on the called function's frame, so an error
@@ -219,30 +278,30 @@ void CChecker::CheckCall(const CStep& step) {
     const CCallTarget* callee = m_run.Functions().Find(step.shape.keyword);
     if (!callee) {
         WarnBareElse(step.shape.keyword, step.shape.start);
+        WarnIncrement(step.shape.keyword, step.shape.start);
+        WarnMisspeltCall(step.shape.keyword, step.shape.start);
         return ErrorQuoting(kMsgGrammarOpen, step.shape.keyword, step.shape.next);
     }
     WarnCallArguments(step, *callee);
+    if (const auto found = m_bodyOf.find(callee); found != m_bodyOf.end()) WarnSharedCounter(step, *found->second);
     CCommaPieces pieces(step.shape.argText);
     for (size_t i = 0; i < callee->params.size(); ++i) {
         std::string_view piece;
         if (!pieces.Next(piece)) return;
         if (callee->params[i].kind != EParamKind::Arg) continue;
         WarnCallerLocals(step, *callee, i, piece);
-        if (!CheckExpression(piece, callee->bodyStart)) return;
+        m_scope = nullptr;  // worked out where this body's locals are out of sight
+        const bool checked = CheckExpression(piece, callee->bodyStart, LineOf(step.shape.start));
+        m_scope = m_body;
+        if (!checked) return;
     }
 }
 
 void CChecker::CheckPrint(const CStep& step) {
-    for (std::string_view arg : step.args) {
-        const size_t quote = arg.find('"');
-        if (quote != npos) {
-            const size_t close = arg.find('"', quote + 1);
-            const std::string_view text = arg.substr(quote, close == npos ? npos : close - quote + 1);
-            Warn(OffsetOf(text), "print writes numbers only: the text " + Shown(text) +
-                                     " is read as the name of a variable and printed as 0; message writes text");
-        }
-        if (!CheckExpression(arg, step.shape.next)) return;
-    }
+    m_inPrint = true;
+    for (std::string_view arg : step.args)
+        if (!CheckExpression(arg, step.shape.next)) break;
+    m_inPrint = false;
 }
 
 void CChecker::CheckIf(const CStep& step) {
@@ -270,7 +329,7 @@ void CChecker::CheckSkippable(int32_t at) {
 void CChecker::CheckLoop(const CStep& step) {
     const CLoopShape loop = DecodeLoop(m_run.Text(), step.shape.builtin, step.args, step.shape.next);
     CheckLoopArguments(loop, step.shape.next);
-    if (loop.open >= 0) m_loops.push_back({loop.close, loop.step});
+    if (loop.open >= 0) m_loops.push_back({loop.close, loop.step, loop.initName, step.shape.start});
 }
 
 // The faults in the order a run meets them, the first assignment's
@@ -312,6 +371,7 @@ std::vector<CDiagnostic> CheckScriptText(std::string bytes, ETextEncoding encodi
     }
     checker.CheckDeclarations();
     checker.CheckFunctions();
+    checker.WarnInvisibleCharacters();
     return checker.Finish();
 }
 

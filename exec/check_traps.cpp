@@ -1,7 +1,8 @@
 // check_traps.cpp: the warnings on the language's traps, code a newcomer
 // writes that runs without a word but not as written: an argument count a
 // built-in or a function does not take, integer mode truncating a real
-// operand, an else without its parentheses, a division by a constant zero.
+// operand or a quotient that feeds a real number, an else without its
+// parentheses, a division by a constant zero.
 // Each warning starts with its code (the language reference explains each)
 // and ends with the fix; each is given only where the run surely does what
 // it says.
@@ -29,6 +30,13 @@ std::string NumberText(double v) {
     return text;
 }
 
+// The expression's text, from its first token to its last.
+std::string_view ExpressionOf(const CTokenList& tokens) {
+    if (tokens.empty()) return {};
+    const std::string_view& last = tokens.back();
+    return {tokens.front().data(), static_cast<size_t>(last.data() + last.size() - tokens.front().data())};
+}
+
 }  // namespace
 
 // W101. Too few arguments for if, for, while and joyGetKeyCode stop the run,
@@ -36,7 +44,7 @@ std::string NumberText(double v) {
 void CChecker::WarnArgumentCount(const CStep& step) {
     const CBuiltinRow& row = BuiltinOf(step.shape.builtin);
     const size_t given = step.args.size();
-    const std::string name = Shown(step.shape.keyword);
+    const std::string name = ShownLine(step.shape.keyword);
     if (row.maxArgs != kAnyCount && given > static_cast<size_t>(row.maxArgs)) {
         const std::string most = Count(static_cast<size_t>(row.maxArgs), "argument");
         const std::string takes = row.minArgs == row.maxArgs ? most : "at most " + most;
@@ -58,7 +66,7 @@ void CChecker::WarnCallArguments(const CStep& step, const CCallTarget& callee) {
     size_t given = 0;
     CCommaPieces pieces(step.shape.argText);
     for (std::string_view piece; pieces.Next(piece);) ++given;
-    const std::string name = Shown(step.shape.keyword);
+    const std::string name = ShownLine(step.shape.keyword);
     const size_t params = callee.params.size();
     if (given > params) {
         const size_t extra = given - params;
@@ -94,43 +102,83 @@ void CChecker::WarnBareElse(std::string_view name, int32_t at) {
                  "write else() { for a plain else, else(condition) { for an else-if");
 }
 
-// W104. The first operand decides the mode; a global that only ever holds
-// whole numbers makes it integer mode, which truncates every other operand.
-void CChecker::WarnIntegerMode(const CTokenList& tokens) {
+CIntegerMode CChecker::IntegerModeOf(const CTokenList& tokens, int32_t at) const {
+    CIntegerMode mode;
     const std::string_view* decider = KindDecidingToken(tokens);
-    if (!decider || IsNumberText(*decider) || m_wholeGlobals.count(*decider) == 0) return;
-    const std::string first = Shown(*decider);
-    // name * constant: the fix is to swap them; otherwise a real factor in front.
-    const bool product = tokens.size() == 3 && tokens[1] == "*";
-    const std::string fix = product ? Shown(tokens[2]) + " * " + first : "1.0 * " + first + " ...";
+    if (!decider) return mode;
+    const std::string first = ShownLine(*decider);
+    if (IsNumberText(*decider)) {
+        if (NumberExpressionKind(ExpressionOf(tokens)) != kKindInt) return mode;
+        mode.why = "the first operand, " + first + ", is a whole number and no '.' stands in the expression";
+        mode.fix = "write the first number with a point (" + first + ".0)";
+    } else {
+        if (!IsSurelyWhole(*decider, at)) return mode;
+        mode.why = Quoted(*decider) + " holds whole numbers only";
+        // name * constant: the fix is to swap them; otherwise a real factor in front.
+        const bool product = tokens.size() == 3 && tokens[1] == "*";
+        const std::string realFirst = product ? ShownLine(tokens[2]) + " * " + first : "1.0 * " + first + " ...";
+        mode.fix = "put a real operand first (" + realFirst + ") or store real numbers in " + first;
+    }
+    mode.decider = decider;
+    return mode;
+}
+
+// W104. The first operand decides the mode; a whole one makes it integer
+// mode, which truncates every other operand: a real constant, or a variable
+// that surely holds a real number.
+void CChecker::WarnIntegerMode(const CTokenList& tokens, int32_t at) {
+    const CIntegerMode mode = IntegerModeOf(tokens, at);
+    if (!mode.decider) return;
     for (const std::string_view& t : tokens) {
-        if (&t == decider || !IsOperandToken(t)) continue;
+        if (&t == mode.decider || !IsOperandToken(t)) continue;
         std::string what;
         if (IsNumberText(t)) {
             const double v = ParseNumberText(t);
             if (v == std::trunc(v)) continue;
-            what = Shown(t) + " is truncated to " + NumberText(std::trunc(v));
-        } else if (m_realGlobals.count(t) != 0) {
+            what = ShownLine(t) + " is truncated to " + NumberText(std::trunc(v));
+        } else if (IsTruncatedVariable(t, at)) {
             what = "the real variable " + Quoted(t) + " is truncated to a whole number";
         } else {
             continue;
         }
-        Warn(OffsetOf(t), "W104: " + Quoted(first) + " holds whole numbers only, so this expression computes in "
-                          "integer mode and " + what + "; put a real operand first (" + fix +
-                              ") or store real numbers in " + first);
+        // One truncated operand tells the fix; the others would repeat it.
+        return Warn(OffsetOf(t), "W104: " + mode.why + ", so this expression computes in integer mode and " + what +
+                                     "; " + mode.fix);
     }
+}
+
+// W104. A quotient of whole numbers is cut to a whole number; where it feeds
+// a real number (an angle, a step, a real variable) that is a loss, unless
+// the division comes out even. Not where W104 already names a truncated
+// operand of the expression.
+void CChecker::WarnWholeQuotient(const CTokenList& tokens, int32_t at, const std::string& feeds) {
+    const CIntegerMode mode = IntegerModeOf(tokens, at);
+    if (!mode.decider) return;
+    const std::string_view* divide = nullptr;
+    for (const std::string_view& t : tokens) {
+        if (t == "/" && !divide) divide = &t;
+        if (&t == mode.decider || !IsOperandToken(t)) continue;
+        if (IsNumberText(t) ? ParseNumberText(t) != std::trunc(ParseNumberText(t)) : IsTruncatedVariable(t, at)) return;
+    }
+    if (!divide) return;
+    const int32_t divideAt = OffsetOf(*divide);
+    const std::string_view expression = ExpressionOf(tokens);  // `tokens` is reused below
+    const std::optional<double> whole = ConstantValue(expression);
+    if (whole && whole == ConstantValue("0.0 + (" + std::string(expression) + ")")) return;
+    Warn(divideAt, "W104: " + mode.why + ", so this expression computes in integer mode and its quotient "
+                            "is cut to a whole number before " + feeds + " gets it; " + mode.fix);
 }
 
 // W106. "/" takes the operand right after it, whatever follows, so a
 // constant there is the divisor; in integer mode one below 1 is 0 too.
-void CChecker::WarnDivisionByZero(const CTokenList& tokens) {
+void CChecker::WarnDivisionByZero(const CTokenList& tokens, int32_t at) {
     const std::string_view* decider = KindDecidingToken(tokens);
-    const bool integerMode = decider && !IsNumberText(*decider) && m_wholeGlobals.count(*decider) != 0;
+    const bool integerMode = decider && !IsNumberText(*decider) && IsSurelyWhole(*decider, at);
     for (size_t i = 0; i + 1 < tokens.size(); ++i) {
         if (tokens[i] != "/" || !IsNumberText(tokens[i + 1])) continue;
         const double divisor = ParseNumberText(tokens[i + 1]);
         if (divisor != 0 && !(integerMode && std::fabs(divisor) < 1)) continue;
-        Warn(OffsetOf(tokens[i]), "W106: division by " + Shown(tokens[i + 1]) +
+        Warn(OffsetOf(tokens[i]), "W106: division by " + ShownLine(tokens[i + 1]) +
                                       (divisor != 0 ? ", which integer mode truncates to 0," : "") +
                                       " stops the run with a division by zero whenever this runs; divide by "
                                       "something else or remove the division");

@@ -47,7 +47,12 @@ namespace {
 [[gnu::always_inline]] inline CLink* Call(CScriptRun& run, CStatementRecord& record) {
     if (run.Depth() >= kMaxCallDepth) run.Fail(kMsgCallTooDeep);
     if (!record.callee) run.FailQuotingAt(kMsgGrammarOpen, record.shape.keyword, run.Top().m_pos);
-    EnterFunction(run, *record.callee, record.bindings, record.bindCount);
+    try {
+        EnterFunction(run, *record.callee, record.bindings, record.bindCount);
+    } catch (CScriptError& error) {
+        error.callLine = LineNumberAt(run.Text(), record.shape.start);
+        throw;
+    }
     run.NoteCaller(record);
     return &record.entry;
 }

@@ -48,15 +48,25 @@ void CChecker::CheckMessage(const CStep& step) {
 }
 
 void CChecker::CheckStepSize(const CStep& step) {
+    WarnRealArgument(step);
     const std::string limit = std::to_string(static_cast<int>(kTurtleStepLimit));
     WarnOutOfRange(step, kTurtleStepLimit,
                    "the step per tick is held between -" + limit + " and " + limit + " (" + limit + " is one pixel)", "");
 }
 
 void CChecker::CheckAngle(const CStep& step) {
+    WarnRealArgument(step);
     const std::string limit = std::to_string(static_cast<int>(kTurtleTurnLimit));
     WarnOutOfRange(step, kTurtleTurnLimit, "the turn per tick is held between -" + limit + " and " + limit + " degrees",
                    "; addAngle sets how far the turtle turns on every tick, it does not turn it once by that angle");
+}
+
+// The turtle takes a step or a turn as a real number: a quotient cut to a
+// whole number before it gets there is a loss.
+void CChecker::WarnRealArgument(const CStep& step) {
+    if (step.args.empty()) return;
+    TokenizeExpression({step.args[0], Encoding()}, m_tokens);
+    WarnWholeQuotient(m_tokens, step.shape.start, ShownLine(step.shape.keyword));
 }
 
 // ---- warnings -------------------------------------------------------------
@@ -95,15 +105,20 @@ void CChecker::WarnUnassigned(const CTokenList& tokens) {
 // An expression runs to the next ";", over line breaks: without its ";" an
 // assignment takes the next line into its expression, and that line never
 // runs. Warned when the line taken in reads like a statement of its own.
-void CChecker::WarnRunOn(const std::string& what, std::string_view expression) {
+// The lines taken in are then no code of their own: what else they would be
+// warned about only follows from the missing ';', and is left out.
+bool CChecker::WarnRunOn(const std::string& what, std::string_view expression) {
     const size_t lineFeed = expression.find('\n');
-    if (lineFeed == npos) return;
+    if (lineFeed == npos) return false;
     const std::string_view rest = TrimView(expression.substr(lineFeed + 1));
     const std::string_view taken = TrimView(rest.substr(0, rest.find('\n')));
-    if (!LooksLikeStatement(taken)) return;
+    if (!LooksLikeStatement(taken)) return false;
     Warn(OffsetOf(expression) + static_cast<int32_t>(lineFeed),
          "no ';' ends this " + what + ", so its expression runs on into " + Quoted(taken) +
              " on the next line, which never runs as a statement; a ';' is probably missing at the end of this line");
+    m_swallowedFrom = OffsetOf(expression) + static_cast<int32_t>(lineFeed);
+    m_swallowedTo = OffsetOf(expression) + static_cast<int32_t>(expression.size());
+    return true;
 }
 
 // A call's arguments are worked out in the called function's scope, where
@@ -117,8 +132,8 @@ void CChecker::WarnCallerLocals(const CStep& step, const CCallTarget& callee, si
         const auto boundBefore = [&](const CParameter& p) { return p.kind == EParamKind::Arg && p.name == t; };
         if (std::any_of(callee.params.begin(), callee.params.begin() + static_cast<std::ptrdiff_t>(index), boundBefore))
             continue;
-        Warn(OffsetOf(t), "the arguments of " + Shown(step.shape.keyword) + "(...) are worked out inside " +
-                              Shown(step.shape.keyword) + ", where " + Quoted(t) +
+        Warn(OffsetOf(t), "W113: the arguments of " + ShownLine(step.shape.keyword) + "(...) are worked out inside " +
+                              ShownLine(step.shape.keyword) + ", where " + Quoted(t) +
                               ", a local variable of this function, cannot be seen, so it reads as 0 there; "
                               "pass the value in a global variable");
     }
@@ -167,7 +182,7 @@ void CChecker::WarnOutOfRange(const CStep& step, double limit, std::string_view 
     const std::optional<double> value = ConstantValue(step.args[0]);
     if (!value || std::fabs(*value) <= limit) return;
     const std::string actsAs = std::to_string(static_cast<int>(*value < 0 ? -limit : limit));
-    std::string text = Shown(step.shape.keyword) + "(" + Shown(step.args[0]) + "): ";
+    std::string text = ShownLine(step.shape.keyword) + "(" + ShownLine(step.args[0]) + "): ";
     text += why;
     text += ", so this acts as " + actsAs;
     text += advice;

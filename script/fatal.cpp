@@ -36,6 +36,7 @@ std::string CScriptError::EnglishMessage() const {
         shown += quoted;
         shown += kMsgCloseBracket.english;
     }
+    if (callLine > 0) shown += " (in the arguments of the call on line " + std::to_string(callLine) + ")";
     return shown;
 }
 

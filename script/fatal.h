@@ -30,6 +30,10 @@ struct CScriptError {
     // script, the quoted piece in UTF-8: what the English report is made of.
     const CMessage* kind = nullptr;
     std::string quoted;
+    // An error met while a call's arguments are worked out is reported at the
+    // called function's "{", the line scripts have always seen; the English
+    // report also names the line of the call that passed them (0: no call).
+    int32_t callLine = 0;
 
     // The text the user sees, in UTF-8: the message, then ":  行数=" and the
     // line when there is one.

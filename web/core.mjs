@@ -123,11 +123,15 @@ class Core {
   }) {
     const code = encodingCode(encoding);
     const lang = languageCode(language);
-    const handle = this.withBytes(bytes ?? new Uint8Array(0), (scriptAt, scriptSize) =>
-      this.withBytes(utf8Encoder.encode(args), (argsAt, argsSize) =>
-        this.withBytes(utf8Encoder.encode(file), (fileAt, fileSize) =>
-          this.m._qp_prepare(scriptAt, scriptSize, bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1,
-            lang, fileAt, fileSize))));
+    // The script goes straight into the run's own string: one copy in the
+    // module's memory, however large the script.
+    const scriptAt = this.m._qp_script_buffer(bytes?.length ?? 0);
+    if (scriptAt === 0) throw new RangeError('out of memory');
+    if (bytes) this.m.HEAPU8.set(bytes, scriptAt);
+    const handle = this.withBytes(utf8Encoder.encode(args), (argsAt, argsSize) =>
+      this.withBytes(utf8Encoder.encode(file), (fileAt, fileSize) =>
+        this.m._qp_prepare(bytes ? 1 : 0, code, argsAt, argsSize, ticks ?? -1, lang, fileAt, fileSize)));
+    if (handle === 0) throw new RangeError('out of memory');
     if (statementLimit !== null) this.m._qp_limit_statements(handle, statementLimit);
     return new Run(this, handle);
   }

@@ -2,10 +2,13 @@
 //
 // Bytes cross as pointer and length into memory the caller allocated with
 // malloc; text comes back through a buffer the module keeps (qp_result_*),
-// valid until the next call.
+// valid until the next call. A script to run is written straight into the
+// string the run takes over (qp_script_buffer): memory stops at 2 GiB, and a
+// script of a gigabyte fits once but not twice.
 #include <emscripten.h>
 
 #include <cstdint>
+#include <new>
 #include <string>
 
 #include "exec/check.h"
@@ -19,6 +22,7 @@
 namespace {
 
 std::string g_result;
+std::string g_script;  // the next run's script, as qp_script_buffer set it aside
 
 EEncodingChoice ChoiceOf(int32_t code) {
     return code == 1 ? EEncodingChoice::Cp932 : code == 2 ? EEncodingChoice::Utf8 : EEncodingChoice::Auto;
@@ -39,17 +43,35 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE const char* qp_result_data() { return g_result.data(); }
 
-// `readable` 0: the script's file could not be read, which the run's first
-// slice reports as the native program does. `language` 1: the report is in
-// English and names the script `file`.
-EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(const char* bytes, int32_t size, int32_t readable, int32_t encoding,
-                                         const char* args, int32_t argsSize, double ticks, int32_t language,
-                                         const char* file, int32_t fileSize) {
-    auto* run = new CWebRun(Bytes(bytes, size), ChoiceOf(encoding), Bytes(args, argsSize),
-                            ticks < 0 ? -1 : static_cast<int64_t>(ticks));
-    run->SetReport(LanguageOf(language), Bytes(file, fileSize));
-    if (!readable) run->FailUnread(UnreadableScriptError());
-    return run;
+// Room for the next run's `size` bytes of script, for the caller to fill;
+// null when memory has none.
+EMSCRIPTEN_KEEPALIVE char* qp_script_buffer(int32_t size) {
+    try {
+        g_script.assign(static_cast<size_t>(size), '\0');
+        return g_script.data();
+    } catch (const std::bad_alloc&) {
+        g_script = std::string();
+        return nullptr;
+    }
+}
+
+// A run of the script in qp_script_buffer's room. `readable` 0: the
+// script's file could not be read, which the run's first slice reports as
+// the native program does. `language` 1: the report is in English and names
+// the script `file`. Null when memory runs out before the run starts.
+EMSCRIPTEN_KEEPALIVE CWebRun* qp_prepare(int32_t readable, int32_t encoding, const char* args, int32_t argsSize,
+                                         double ticks, int32_t language, const char* file, int32_t fileSize) {
+    try {
+        auto* run = new CWebRun(std::move(g_script), ChoiceOf(encoding), Bytes(args, argsSize),
+                                ticks < 0 ? -1 : static_cast<int64_t>(ticks));
+        g_script = std::string();
+        run->SetReport(LanguageOf(language), Bytes(file, fileSize));
+        if (!readable) run->FailUnread(UnreadableScriptError());
+        return run;
+    } catch (const std::bad_alloc&) {
+        g_script = std::string();
+        return nullptr;
+    }
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t qp_slice(CWebRun* run, double budget) {

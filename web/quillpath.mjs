@@ -73,11 +73,15 @@ function savePng(options, run) {
   return false;
 }
 
-// The whole run on the virtual clock: a wait advances it at once.
+// The whole run on the virtual clock: a wait advances it at once. Output
+// that cannot be written (a closed pipe, a full disk) ends the run there,
+// as a line the script prints ends it in the native program: a script
+// printing without end would otherwise run on for nobody.
 function runSlices(run) {
   for (;;) {
     const end = run.slice(STRAIGHT_SLICE);
     writeOut(1, run.takeOutput());
+    if (lostOutput) return { kind: 'lost' };
     if (end.kind === 'wait') {
       if (run.advanceClock(end.ms)) return end;  // the last allowed step came while waiting
     } else if (end.kind !== 'budget') {
@@ -104,6 +108,7 @@ function runHeadless(core, options) {
   });
   try {
     const end = runSlices(run);
+    if (end.kind === 'lost') return 1;
     if (end.kind === 'error') {
       writeOut(2, end.report + '\n');
       // A script that could not be read ran nothing: there is no picture of it.

@@ -27,7 +27,10 @@ TEST(CheckCommand, ReportsAMistakeFarDownWithoutRunningAnything) {
     const CProcessResult check = RunProcess("/usr/bin/env", {"-u", "DISPLAY", QuillpathProgram(), "--check", "slow.txt"},
                                             dir.Path(), 10);
     ASSERT_FALSE(check.timedOut);
-    EXPECT_EQ(check.out, "slow.txt:6: error: 一項演算子は未対応です\n");
+    EXPECT_EQ(check.out,
+              "slow.txt:6: error: 一項演算子は未対応です\n"
+              "slow.txt:6: warning: W107: there is no '!=': inequality is written '!', and '!=' stops the run; "
+              "write retValue ! 0\n");
     EXPECT_EQ(check.err, "");
     EXPECT_EQ(check.exitCode, 1);
 }
@@ -65,8 +68,8 @@ TEST(CheckCommand, SeveralFilesExitCodesAndStrict) {
         {{"--check", "missing.txt", "bad\nname.txt"},
          "missing.txt: error: ソースファイルが読み込めません\n"
          "bad\\x0Aname.txt:2: error: 文法が間違っています「f」\n"
-         "bad\\x0Aname.txt:3: warning: print writes numbers only: the text \"x\" is read as the name of a "
-         "variable and printed as 0; message writes text\n",
+         "bad\\x0Aname.txt:3: warning: W108: print writes numbers only, with nothing between them: the text "
+         "\"x\" is read as the name of a variable and printed as 0; write text with message\n",
          1},
     };
     for (const auto& c : cases) {

@@ -59,15 +59,27 @@ TEST(LangCommand, UnreadableScriptNamesItsPathInEnglish) {
 
 TEST(LangCommand, CheckErrorsInEnglish) {
     CTempDir dir;
-    dir.Write("s.txt", "@main(){\n  Print(1);\n  x = 2 != 1;\n}\n");
+    dir.Write("s.txt", "@main(){\n  Draw(1);\n  x = 2 + *;\n}\n");
     const CProcessResult english = RunWithLang("", {"--lang", "en", "--check", "s.txt", "none.txt"}, dir.Path());
     EXPECT_EQ(english.out,
-              "s.txt:2: error: no function named 'Print'\n"
+              "s.txt:2: error: no function named 'Draw'\n"
               "s.txt:3: error: unary operators are not supported\n"
               "none.txt: error: cannot read the script file\n");
     EXPECT_EQ(english.exitCode, 1);
     const CProcessResult japanese = RunWithLang("", {"--check", "s.txt"}, dir.Path());
-    EXPECT_EQ(japanese.out, "s.txt:2: error: 文法が間違っています「Print」\ns.txt:3: error: 一項演算子は未対応です\n");
+    EXPECT_EQ(japanese.out, "s.txt:2: error: 文法が間違っています「Draw」\ns.txt:3: error: 一項演算子は未対応です\n");
+}
+
+// An argument's error stays on the called function's line; English alone
+// adds the line of the call, and the default report is unchanged.
+TEST(LangCommand, ArgumentErrorNamesTheCallInEnglishOnly) {
+    CTempDir dir;
+    dir.Write("a.txt", "@left(arg deg) {\n}\n@main() {\n  n = 8;\n  left(360.0 / n);\n}\n");
+    const CProcessResult english = RunWithLang("", {"--headless", "--lang", "en", "a.txt"}, dir.Path());
+    EXPECT_EQ(english.err, "a.txt:1: error: division by zero (in the arguments of the call on line 5)\n");
+    EXPECT_EQ(english.exitCode, 1);
+    const CProcessResult japanese = RunWithLang("", {"--headless", "a.txt"}, dir.Path());
+    EXPECT_EQ(japanese.err, "0 除算が行われました:  行数=1\n");
 }
 
 TEST(LangCommand, UnknownLanguageIsAUsageError) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "check_findings.h"
+#include "program_generator.h"
 #include "exec/check.h"
 #include "test_support.h"
 
@@ -39,8 +40,12 @@ const std::vector<CCheckCase> kErrors = {
     {"neither = nor (", "@main(){\n  x + 1;\n}", "2: error: 構文が間違っています\n"},
     {"no )", "@main(){\n  print(1;\n}", "2: error: 括弧 ) がありません\n"},
     {"assignment without ;", "@main(){\n  x = 1\n}", "2: error: セミコロン ; がありません\n"},
-    {"undefined function", "@main(){\n  Print(1);\n}", "2: error: 文法が間違っています「Print」\n"},
-    {"!= in a condition", "@main(){\n  if(1 != 2) {}\n}", "2: error: 一項演算子は未対応です\n"},
+    {"undefined function", "@main(){\n  Print(1);\n}",
+     "2: error: 文法が間違っています「Print」\n2: warning: W111: no built-in or function is named 'Print'; did you "
+     "mean print? Names must match in every letter and its case: write print\n"},
+    {"!= in a condition", "@main(){\n  if(1 != 2) {}\n}",
+     "2: error: 一項演算子は未対応です\n2: warning: W107: there is no '!=': inequality is written '!', and '!=' "
+     "stops the run; write 1 ! 2\n"},
     {"unclosed parenthesis", "@main(){\n  x = (1 + 2;\n}", "2: error: 計算式が間違っています\n"},
     {"for with two arguments", "@main(){\n  for(i = 0, i < 3) {}\n}", "2: error: for 文の引数の指定が間違っています\n"},
     {"for start without =", "@main(){\n  for(i, i < 3, i = i + 1) {}\n}",
@@ -48,7 +53,7 @@ const std::vector<CCheckCase> kErrors = {
     {"for step without =", "@main(){\n  for(i = 0, i < 3, i + 1) {}\n}",
      "2: error: for 文の第 3 引数にはイコールが必要です\n"},
     {"for without block", "@main(){\n  for(i = 0, i < 3, i = i + 1)\n}", "2: error: 文法が間違っています\n"},
-    {"for step reported past its }", "@main(){\n  for(i = 0, i < 3, i = i != 1) {\n    print(i);\n  }\n}",
+    {"for step reported past its }", "@main(){\n  for(i = 0, i < 3, i = *) {\n    print(i);\n  }\n}",
      "4: error: 一項演算子は未対応です\n"},
     {"while without argument", "@main(){\n  while() {}\n}", "2: error: while の引数が必要です\n"},
     {"while without block", "@main(){\n  while(1)\n}", "2: error: 文法が間違っています\n"},
@@ -103,10 +108,10 @@ TEST(Check, WarningsSayWhatTheCodeDoes) {
          "2: warning: '*' followed by '-': there is no unary minus, so this '-' works on the value before it "
          "(2 * -3 gives -3, not -6); write a negative operand as (0 - 3)\n"},
         {"text in print", "@main(){\n  print(\"n = \", 1);\n}",
-         "2: warning: print writes numbers only: the text \"n = \" is read as the name of a variable and "
-         "printed as 0; message writes text\n"},
+         "2: warning: W108: print writes numbers only, with nothing between them: the text \"n = \" is read as "
+         "the name of a variable and printed as 0; write text with message\n"},
         {"caller's local as argument", "@f(arg a){\n  print(a);\n}\n@main(){\n  x = 1;\n  f(x);\n}",
-         "6: warning: the arguments of f(...) are worked out inside f, where 'x', a local variable of this "
+         "6: warning: W113: the arguments of f(...) are worked out inside f, where 'x', a local variable of this "
          "function, cannot be seen, so it reads as 0 there; pass the value in a global variable\n"},
         {"never assigned", "@main(){\n  print(cuont);\n}",
          "2: warning: 'cuont' is read here but never assigned anywhere, so it always reads as 0; probably a "
@@ -139,6 +144,26 @@ TEST(Check, SoundScriptsAreQuiet) {
         {"constant inside the range", "@main(){\n  setStepSize(0 - 64);\n  addAngle(8);\n}", ""},
         {"a global's ; on the next line", "x = 1\n  + 2;\n@main(){ print(x); }", ""},
     });
+}
+
+// The line stays the called function's "{", as a run reports it; English
+// also names the call that passed the argument.
+TEST(Check, ArgumentErrorNamesTheCallInEnglish) {
+    const char* script = "@f(arg a) {\n}\n@main(){\n  f(*);\n}";
+    EXPECT_EQ(CheckScriptText(script, ETextEncoding::Cp932, ELanguage::English),
+              (std::vector<CDiagnostic>{
+                  {1, ESeverity::Error, "unary operators are not supported (in the arguments of the call on line 4)"}}));
+    EXPECT_EQ(Findings(script), "1: error: 一項演算子は未対応です\n");
+}
+
+// Random scripts, full of broken statements that swallow line feeds: every
+// finding stays one line, as an editor or a terminal shows it.
+TEST(Check, FindingsOnGeneratedScriptsAreOneLineEach) {
+    for (uint64_t seed = 1; seed <= 300; ++seed) {
+        const std::string script = qptest::CProgramGenerator(seed).Script();
+        for (const CDiagnostic& d : CheckScriptText(script, ETextEncoding::Cp932))
+            ASSERT_EQ(d.text.find('\n'), std::string::npos) << "seed " << seed << ": " << d.text;
+    }
 }
 
 TEST(Check, UnreadableFileIsOneErrorWithoutLine) {

@@ -70,6 +70,9 @@ TEST(Messages, EachReachableMessageReportsInBothLanguages) {
          "t.txt:2: error: joyGetKeyCode needs two arguments"},
         {"@f() {\nf();\n}\n@main() {\nf();\n}", "関数の呼び出しが深すぎます:  行数=2",
          "t.txt:2: error: calls nested too deep (more than 100,000)"},
+        // Reported at the called function's "{"; English also names the call.
+        {"@left(arg deg) {\n}\n@main() {\nn = 0;\nleft(360.0 / n);\n}", "0 除算が行われました:  行数=1",
+         "t.txt:1: error: division by zero (in the arguments of the call on line 5)"},
     };
     for (const auto& c : cases) {
         CScriptRun run;

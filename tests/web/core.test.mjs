@@ -137,3 +137,12 @@ test('the turtle summary: its pixel, heading, pen, and the steps drawn with the 
   assert.equal(summary.x > 346 + 20 && summary.y < 240, true, JSON.stringify(summary));
   run.dispose();
 });
+
+test('a script of more than half the module\'s memory is taken in whole', () => {
+  // 1.1 GB: held once it fits in the 2 GiB the module may grow to; held
+  // twice (a copy to pass it, another for the run) it did not.
+  const bytes = new Uint8Array(1100 * 1000 * 1000).fill(0x20);
+  bytes.set(bytesOf('@main() {\n}\n'));
+  const run = core.prepare({ bytes, ticks: null });
+  run.dispose();
+});

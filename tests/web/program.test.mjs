@@ -46,3 +46,18 @@ test('--gif and --svg are refused in one line, before anything runs or is writte
     fs.rmSync(dir, { recursive: true, force: true });
   }
 });
+
+test('output into a closed pipe ends the run at once, with exit 1 and the reason', () => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'qp-program-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'endless.txt'), '@main() {\n  while(1) {\n    message(xxxxxxxxxxxxxxxxxxxx);\n  }\n}\n');
+    const started = Date.now();
+    const r = spawnSync('bash', ['-c', 'timeout 60 "$0" "$1" --headless endless.txt | head -c 100 >/dev/null; echo "${PIPESTATUS[0]}"',
+      process.execPath, program], { cwd: dir, encoding: 'utf8' });
+    assert.equal(r.stdout, '1\n');
+    assert.equal(r.stderr, 'quillpath: cannot write to standard output: Broken pipe\n');
+    assert.ok(Date.now() - started < 20000, `ended after ${Date.now() - started} ms`);
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});

@@ -13,9 +13,16 @@ import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
 import { Compartment, EditorState, Prec, StateEffect, StateField } from '@codemirror/state';
 import {
-  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, keymap, lineNumbers,
+  Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap,
+  lineNumbers,
 } from '@codemirror/view';
 import { quillpathHighlighting } from './language.mjs';
+
+// Characters that show nothing or reorder a line, beyond those the editor
+// marks already: `x\u200d` reads as `x` and is another variable, and a
+// direction override makes a line read otherwise than it runs. Each shows as
+// a visible mark, its code point in the mark's title.
+const kInvisibleChars = /[\u115f\u1160\u180e\u200c\u200d\u202a-\u202c\u2060-\u2064\u2068\u3164\uffa0]/;
 
 const setRunError = StateEffect.define();
 const runErrorLine = Decoration.line({ class: 'cm-runError' });
@@ -106,7 +113,8 @@ export class ScriptEditor {
       state: EditorState.create({
         doc: text,
         extensions: [
-          lineNumbers(), highlightActiveLineGutter(), history(), drawSelection(), bracketMatching(),
+          lineNumbers(), highlightActiveLineGutter(), highlightSpecialChars({ addSpecialChars: kInvisibleChars }),
+          history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
           indentUnit.of('    '), EditorState.tabSize.of(4), indentOnInput(), this.scheme.of(schemeOf(darkQuery?.matches)),

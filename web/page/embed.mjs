@@ -4,7 +4,7 @@
 // shown: the frame is for the drawing.
 import { applyLabels, language, t, turtleText } from './i18n.mjs';
 import { Runner } from './runner.mjs';
-import { scriptFromFragment } from './share.mjs';
+import { problemLabel, scriptFromFragment } from './share.mjs';
 import { fillSpeeds, speedOf } from './speeds.mjs';
 
 const kWidth = 692;
@@ -37,7 +37,8 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
     ui.canvas.dataset.steps = String(steps);
     turtle = at ?? null;
   },
-  output: () => {},
+  // Not shown, but taken at once, so that the Worker sends on.
+  output: () => runner.outputShown(),
   state: (message) => {
     ui.status.dataset.state = message.state;
     ui.status.textContent = message.state === 'limit' ? t('limit', message.steps)
@@ -67,7 +68,9 @@ ui.run.addEventListener('click', run);
 ui.stop.addEventListener('click', () => runner.stop());
 
 async function load() {
-  script = await scriptFromFragment(location.hash);
+  const shared = await scriptFromFragment(location.hash);
+  script = shared?.text ?? null;
+  ui.error.textContent = shared?.problem ? t(problemLabel(shared.problem)) : '';
   ui.openFull.href = `./${script === null ? '' : location.hash}`;
   update();
 }

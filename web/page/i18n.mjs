@@ -19,7 +19,6 @@ const kLabels = {
     turtleHidden: (s) => `The turtle has not moved yet; pen ${s.pen ? 'down' : 'up'}.`,
     updated: 'Quillpath was updated: the new version is in use from the next load.', reload: 'Reload',
     dismiss: 'Dismiss', otherTab: 'This script is also open in another tab. Edits here are kept in History; reload to see the other tab\'s text.',
-    storageRefused: 'The browser refused to store the script: it stays in the editor, but save it to a file before closing the page.',
     historyTitle: 'History', scriptsTitle: 'My scripts', newScript: 'New script', rename: 'Rename', remove: 'Delete',
     undo: 'Undo', deleted: (name) => `Deleted ${name}.`, renamePrompt: 'New name of the script',
     untitled: 'Untitled', restore: 'Restore', noHistory: 'Every Run keeps a version here.',
@@ -29,6 +28,12 @@ const kLabels = {
     restoredDrawing: 'The drawing of the version restored from History.',
     checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'Check: no findings.'
       : `Check: ${errors} error${errors === 1 ? '' : 's'}, ${warnings} warning${warnings === 1 ? '' : 's'}.`),
+    dropped: (n) => `The output before this is not kept: ${n} characters.`,
+    kept: 'The script you had is kept in History.',
+    storageFull: 'The browser\'s storage is full: this script is not kept. Save it to a file.',
+    storageRefused: 'The browser refuses this page its storage: scripts are not kept. Save them to files.',
+    linkTooLarge: 'The link holds a script larger than 1 MB: it is not opened.',
+    linkBroken: 'The link is damaged: it holds no script.',
   },
   ja: {
     run: '実行', stop: '停止', args: 'main への引数', speed: '速さ', speedReal: '実時間',
@@ -45,7 +50,6 @@ const kLabels = {
     turtleHidden: (s) => `タートルはまだ動いていません。ペンは${s.pen ? '下りています' : '上がっています'}。`,
     updated: 'Quillpath が更新されました。次の読み込みから新しい版になります。', reload: '再読み込み',
     dismiss: '閉じる', otherTab: 'このスクリプトは別のタブでも開かれています。ここでの編集は履歴に残ります。別のタブの内容を見るには再読み込みしてください。',
-    storageRefused: 'ブラウザーがスクリプトの保存を拒否しました。エディターの内容は残っていますが、ページを閉じる前にファイルに保存してください。',
     historyTitle: '履歴', scriptsTitle: 'マイスクリプト', newScript: '新しいスクリプト', rename: '名前の変更', remove: '削除',
     undo: '元に戻す', deleted: (name) => `${name} を削除しました。`, renamePrompt: 'スクリプトの新しい名前',
     untitled: '無題', restore: '復元', noHistory: '実行するたびに版がここに残ります。',
@@ -55,6 +59,12 @@ const kLabels = {
     restoredDrawing: '履歴から復元した版の描画です。',
     checkSummary: (errors, warnings) => (errors + warnings === 0 ? 'チェック: 指摘はありません。'
       : `チェック: エラー ${errors} 件、警告 ${warnings} 件。`),
+    dropped: (n) => `これより前の出力 ${n} 文字は残していません。`,
+    kept: '前のスクリプトを履歴に残しました。',
+    storageFull: 'ブラウザーの保存領域がいっぱいで、このスクリプトは保存されていません。ファイルに保存してください。',
+    storageRefused: 'ブラウザーがこのページの保存を拒否しているため、スクリプトは保存されません。ファイルに保存してください。',
+    linkTooLarge: 'リンクのスクリプトが 1 MB を超えるため、開きませんでした。',
+    linkBroken: 'リンクが壊れていて、スクリプトを読み取れません。',
   },
 };
 

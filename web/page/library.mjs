@@ -4,7 +4,7 @@
 // record (store.mjs); every Run also keeps a version with a picture of what
 // it drew. Restoring a version first keeps the text it replaces, so no
 // choice in these lists ever loses a script.
-import { notify } from './notices.mjs';
+import { notify, problemOf } from './notices.mjs';
 import { firstLine, openStore } from './store.mjs';
 import { t } from './i18n.mjs';
 import { TabWatch } from './tabs.mjs';
@@ -38,15 +38,15 @@ async function drawThumbnail(thumb, picture) {
 }
 
 // Keeps `text` as the live copy of script `id` (null: not known yet, the
-// same as before); false when the browser refuses (private mode, a full
-// quota).
+// same as before); null, or the problem when the browser refuses (private
+// mode) or its quota is full.
 function keepLive(text, id) {
   try {
     localStorage.setItem(kLiveKey, text);
     if (id !== null) localStorage.setItem(kLiveOwnerKey, String(id));
-    return true;
-  } catch {
-    return false;
+    return null;
+  } catch (error) {
+    return problemOf(error);
   }
 }
 
@@ -84,7 +84,8 @@ function button(label, run, testId = null) {
 
 export class ScriptLibrary {
   // `page`: { editor, notices (element), scriptsList, historyList,
-  // newScript (button), showPicture(blob) }.
+  // newScript (button), showPicture(blob), trouble(problem) (storage full
+  // or refused: 'full', 'refused') }.
   constructor(page) {
     this.page = page;
     this.store = null;
@@ -95,9 +96,10 @@ export class ScriptLibrary {
   }
 
   // Opens the script this tab was on, after the page has shown a text from
-  // `source` (initialScript's answer): the live copy or a shared link
-  // becomes the script's text (a link's replacing text is kept as a version
-  // first); with neither, the script's own record is shown.
+  // `source` ('live': the live copy, which becomes the script's text, the
+  // record's differing text kept as a version first; 'example': the
+  // script's own record is shown, if it has one). A link comes later, as a
+  // new script (openNew).
   async start(source) {
     try {
       await this.open(source);
@@ -116,7 +118,7 @@ export class ScriptLibrary {
     const existing = remembered ? await this.store.get(remembered) : null;
     this.currentId = existing ? existing.id : await this.store.create(t('untitled'), this.page.editor.text());
     this.rememberCurrent();
-    if (existing && source !== 'shared' && source !== 'live') this.page.editor.setText(existing.text);
+    if (existing && source !== 'live') this.page.editor.setText(existing.text);
     else if (existing && existing.text !== this.page.editor.text()) await this.store.keepVersion(existing.id, existing.text);
     await this.store.saveText(this.currentId, this.page.editor.text());
     this.tabs = new TabWatch(this.currentId, () => this.otherTab());
@@ -124,8 +126,8 @@ export class ScriptLibrary {
     await this.refresh();
   }
 
-  warnRefused() {
-    notify(this.page.notices, t('storageRefused'), { key: 'storage' });
+  warnRefused(problem = 'refused') {
+    this.page.trouble(problem);
   }
 
   rememberCurrent() {
@@ -139,12 +141,13 @@ export class ScriptLibrary {
 
   // Every edit: the live copy now, the record soon.
   edited(text) {
-    if (!keepLive(text, this.currentId)) this.warnRefused();
+    const problem = keepLive(text, this.currentId);
+    if (problem) this.warnRefused(problem);
     if (!this.store || this.currentId === null) return;
     this.tabs?.edited();
     clearTimeout(this.recordTimer);
     const id = this.currentId;
-    this.recordTimer = setTimeout(() => this.store.saveText(id, text).catch(() => this.warnRefused()), kRecordDelayMs);
+    this.recordTimer = setTimeout(() => this.store.saveText(id, text).catch((error) => this.warnRefused(problemOf(error))), kRecordDelayMs);
   }
 
   // Another tab has this script: what this tab shows is kept as a version
@@ -154,13 +157,15 @@ export class ScriptLibrary {
     await this.keepVersion(this.page.editor.text());
   }
 
-  // A Run: a version of the text; resolves to a function that adds the
-  // drawing to it once the run has ended.
-  async keepVersion(text) {
+  // A Run, or a text about to be replaced: a version of the text in script
+  // `scriptId` (null: the open one, once the page has opened it); resolves
+  // to a function that adds the drawing to it once the run has ended.
+  async keepVersion(text, scriptId = null) {
     await this.started; // a Run right after the page opened
-    if (!this.store || this.currentId === null) return () => {};
-    const id = await this.store.keepVersion(this.currentId, text).catch(() => {
-      this.warnRefused();
+    const script = scriptId ?? this.currentId;
+    if (!this.store || script === null) return () => {};
+    const id = await this.store.keepVersion(script, text).catch((error) => {
+      this.warnRefused(problemOf(error));
       return null;
     });
     await this.refreshHistory();
@@ -243,7 +248,7 @@ export class ScriptLibrary {
   }
 
   async openScript(id) {
-    if (id === this.currentId) return;
+    if (!this.store || id === this.currentId) return;
     const script = await this.store.get(id);
     if (!script) return;
     clearTimeout(this.recordTimer);
@@ -253,6 +258,16 @@ export class ScriptLibrary {
     this.tabs?.switchTo(id);
     this.page.editor.setText(script.text);
     await this.refresh();
+  }
+
+  // Opens `text` as a new script, beside the open one; false when storage
+  // is refused (nothing to open it in).
+  async openNew(text) {
+    await this.started;
+    if (!this.store || this.currentId === null) return false;
+    const id = await this.store.create(t('untitled'), text);
+    await this.openScript(id);
+    return true;
   }
 
   async newScript() {

@@ -7,29 +7,36 @@ import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
 import { applyLabels, language, setLanguage, t, turtleText } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
+import { ScriptKeeper } from './keep.mjs';
 import { ScriptLibrary, liveText } from './library.mjs';
 import { notify } from './notices.mjs';
 import { registerOffline } from './offline/register.mjs';
+import { OutputPane } from './output.mjs';
 import { Runner } from './runner.mjs';
 import { embedSnippet } from './embed-snippet.mjs';
 import { fillSpeeds, speedOf } from './speeds.mjs';
-import { scriptFromFragment, shareFragment } from './share.mjs';
+import { problemLabel, scriptFromFragment, shareFragment } from './share.mjs';
+import { kOutputLimit } from './tail.mjs';
 
 const kWidth = 692;
 const kHeight = 479;
 const kCheckDelayMs = 300;
 const kPadPollMs = 16;
-const kOutputLimit = 1 << 20; // characters kept in the output pane, the latest ones
 
 const $ = (id) => document.getElementById(id);
 const ui = {
   run: $('run'), stop: $('stop'), args: $('args'), speed: $('speed'), ticks: $('ticks'), examples: $('examples'),
   open: $('open'), file: $('file'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
-  canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), check: $('check'),
-  language: $('language'), shareBox: $('share-box'), embedCode: $('embed-code'), notices: $('notices'),
-  canvasText: $('canvas-text'),
+  canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), dropped: $('output-dropped'),
+  check: $('check'), language: $('language'), shareBox: $('share-box'), embedCode: $('embed-code'),
+  notices: $('notices'), canvasText: $('canvas-text'), linkNotice: $('link-notice'), keptNotice: $('kept-notice'),
+  undo: $('undo'), dismiss: $('dismiss'),
 };
 const context = ui.canvas.getContext('2d', { alpha: false });
+// The Worker sends the next batch of output once this one is in the pane,
+// so that output never comes faster than the page can show it.
+const output = new OutputPane(ui.output, ui.dropped, kOutputLimit, (count) => t('dropped', count),
+  () => runner.outputShown());
 
 let core = null;            // the page's own core, for the check and for reading files
 let fileName = 'script.txt';
@@ -40,6 +47,8 @@ let lastState = null;       // the last run state shown, to show it again in ano
 let lastTurtle = null;      // where the last frame left the turtle
 let pictureVersion = null;  // adds the drawing to the version the current run kept
 let framesShown = true;     // false while a restored version's drawing is shown
+let pristine = false;       // the editor shows an opened script, unedited: nothing to keep when it is replaced
+let replacing = false;      // the page itself is changing the editor's text
 
 fillSpeeds(ui.speed);
 applyLabels(document);
@@ -67,14 +76,22 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
 
 const editor = new ScriptEditor($('editor'), '', (text) => {
   if (opened && text !== opened.text) opened = null;
+  if (!replacing) pristine = false;
   library.edited(text);
   scheduleCheck();
 });
 
 editor.setLabel(t('editorLabel'));
 
+// Storage full or refused, from the library or the keeper alike: one
+// notice, shown once; the editor keeps its text whatever the storage does.
+function showStorageTrouble(problem) {
+  if (problem) notify(ui.notices, t(problem === 'full' ? 'storageFull' : 'storageRefused'), { key: 'storage' });
+}
+
 const library = new ScriptLibrary({
   editor, notices: ui.notices, scriptsList: $('scripts'), historyList: $('history'), newScript: $('new-script'),
+  trouble: showStorageTrouble,
   // A restored version's drawing replaces the run's, which is stopped so
   // that its frames do not paint over it.
   showPicture: async (blob) => {
@@ -85,6 +102,19 @@ const library = new ScriptLibrary({
     showTurtle();
   },
 });
+
+// The script a link, an example or a file replaces: a version in the
+// library's History, and aside under its own key for the Undo notice.
+const keeper = new ScriptKeeper(() => window.localStorage, showStorageTrouble, library);
+
+function showNotice(element, text) {
+  element.hidden = !text;
+  element.textContent = text || '';
+}
+
+function showLinkProblem(problem) {
+  showNotice(ui.linkNotice, problem && t(problemLabel(problem)));
+}
 
 function setStatus(text) {
   ui.status.textContent = text;
@@ -115,12 +145,8 @@ function showTurtle() {
   ui.canvasText.textContent = framesShown ? turtleText(lastTurtle) : t('restoredDrawing');
 }
 
-function appendOutput(text) {
-  const pane = ui.output;
-  const atBottom = pane.scrollTop + pane.clientHeight >= pane.scrollHeight - 4;
-  pane.append(document.createTextNode(text));
-  if (pane.textContent.length > kOutputLimit) pane.textContent = pane.textContent.slice(-kOutputLimit);
-  if (atBottom) pane.scrollTop = pane.scrollHeight;
+function appendOutput(text, dropped) {
+  output.append(text, dropped);
 }
 
 function stateText(message) {
@@ -170,7 +196,7 @@ function ticksWanted() {
 
 function startRun() {
   if (!runner.ready) return;
-  ui.output.textContent = '';
+  output.clear();
   ui.error.textContent = '';
   editor.setRunError(null);
   const speed = speedOf(ui.speed);
@@ -256,19 +282,70 @@ function findingRow(text, finding) {
   return item;
 }
 
-// Shows a script from a file or an example; nothing runs by itself.
+// Shows a script; nothing runs by itself.
 function showScript(script, name) {
   fileName = name;
   ui.examples.value = '';
-  editor.setText(script.text);
+  replacing = true;
+  try {
+    editor.setText(script.text);
+  } finally {
+    replacing = false;
+  }
   opened = script.bytes ? script : null;
   scheduleCheck();
+}
+
+// Shows a script from a file, an example or a link in place of the
+// editor's, which is kept first (a version in History, and aside for the
+// Undo notice) unless it is itself an opened script left as it was (that one
+// can be opened again). A link's script comes as a new script in My
+// scripts, beside the one it would have replaced.
+async function openScript(script, name, { asNew = false } = {}) {
+  const current = editor.text();
+  if (!pristine && current !== script.text && keeper.keepAside(current, library.currentId)) ui.keptNotice.hidden = false;
+  if (asNew && await library.openNew(script.text)) {
+    fileName = name;
+    opened = null;
+    scheduleCheck();
+  } else {
+    showScript(script, name);
+  }
+  pristine = true;
+}
+
+// Undo: the kept script comes back, in the script it was kept from when
+// that one is still in My scripts; what it replaces is kept in turn if it
+// was edited.
+async function bringBackKept() {
+  const { text: kept, owner } = keeper.kept();
+  keeper.dropPrevious();
+  ui.keptNotice.hidden = true;
+  if (kept === null) return;
+  if (owner !== null) await library.openScript(owner);
+  if (editor.text() !== kept) await openScript({ text: kept }, 'script.txt');
+  pristine = false;
+}
+
+function dismissKept() {
+  keeper.dropPrevious();
+  ui.keptNotice.hidden = true;
+}
+
+// A share link's script, or its problem told; true when it was opened.
+async function openLink(hash) {
+  const shared = await scriptFromFragment(hash);
+  if (shared === null) return false;
+  showLinkProblem(shared.problem);
+  if (shared.problem) return false;
+  await openScript({ text: shared.text }, 'script.txt', { asNew: true });
+  return true;
 }
 
 async function openExample(name) {
   const response = await fetch(`examples/${encodeURIComponent(name)}`);
   if (!response.ok || !core) return;
-  showScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
+  await openScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
   ui.examples.value = name; // the menu names the example shown
 }
 
@@ -328,7 +405,7 @@ ui.open.addEventListener('click', () => ui.file.click());
 ui.file.addEventListener('change', async () => {
   const file = ui.file.files[0];
   ui.file.value = '';
-  if (file && core) showScript(readScript(core, new Uint8Array(await file.arrayBuffer())), file.name);
+  if (file && core) openScript(readScript(core, new Uint8Array(await file.arrayBuffer())), file.name);
 });
 ui.save.addEventListener('click', () => saveText(editor.text(), fileName));
 ui.png.addEventListener('click', () => savePicture(ui.canvas, fileName.replace(/\.[^.]*$/, '') + '.png'));
@@ -353,27 +430,24 @@ document.addEventListener('keydown', (event) => {
   }
 });
 registerOffline(() => notify(ui.notices, t('updated'), { key: 'updated', actions: [{ label: t('reload'), run: () => location.reload() }] }));
-window.addEventListener('hashchange', async () => {
-  const text = await scriptFromFragment(location.hash);
-  if (text !== null) showScript({ text }, 'script.txt');
-});
+ui.undo.addEventListener('click', bringBackKept);
+ui.dismiss.addEventListener('click', dismissKept);
+window.addEventListener('hashchange', () => openLink(location.hash));
 
-// Shows the script to start with; says where it came from: 'shared' (the
-// address), 'live' (the open script as last typed) or 'example' (a first
-// visit, or a live copy that belongs to another tab's script).
+// Shows the script to start with: the open script as last typed, else (a
+// first visit, or a live copy that belongs to another tab's script) the
+// example; the library then opens its record. A link comes after, as a new
+// script beside it, which keeps it aside; a script kept aside on an earlier
+// visit is offered again.
 async function initialScript(exampleNames) {
-  const shared = await scriptFromFragment(location.hash);
-  if (shared !== null) {
-    showScript({ text: shared }, 'script.txt');
-    return 'shared';
-  }
+  const kept = keeper.loadPrevious();
   const stored = liveText();
-  if (stored !== null) {
-    showScript({ text: stored }, 'script.txt');
-    return 'live';
-  }
-  if (exampleNames.includes('spiral.txt')) await openExample('spiral.txt');
-  return 'example';
+  if (stored !== null) showScript({ text: stored }, 'script.txt');
+  else if (exampleNames.includes('spiral.txt')) await openExample('spiral.txt');
+  await library.start(stored !== null ? 'live' : 'example');
+  await openLink(location.hash);
+  // Offered once the editor holds its first script, which Undo would replace.
+  if (kept !== null) ui.keptNotice.hidden = false;
 }
 
 try {
@@ -382,4 +456,4 @@ try {
   setStatus(t('loadFailed'));
   ui.error.textContent = String(error && error.message ? error.message : error);
 }
-await library.start(await initialScript(await loadExampleMenu().catch(() => [])));
+await initialScript(await loadExampleMenu().catch(() => []));

@@ -6,6 +6,12 @@ import { t } from './i18n.mjs';
 
 const shownKeys = new Set();
 
+// What a storage error means to the learner: 'full' (the quota) or
+// 'refused' (private mode, a setting, a blocked origin).
+export function problemOf(error) {
+  return error?.name === 'QuotaExceededError' || error?.code === 22 ? 'full' : 'refused';
+}
+
 // Shows `text` in `host` with `actions` [{ label, run }]; the notice closes
 // when an action is taken or after `ms` (0: stays until dismissed).
 export function notify(host, text, { actions = [], key = null, ms = 0 } = {}) {

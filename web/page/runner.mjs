@@ -7,7 +7,7 @@
 const kStopGraceMs = 40;
 
 export class Runner {
-  // `events`: { ready(), failed(message), frame(pixels, steps, turtle), output(text), state(message) }.
+  // `events`: { ready(), failed(message), frame(pixels, steps, turtle), output(text, dropped), state(message) }.
   constructor(workerUrl, events) {
     this.workerUrl = workerUrl;
     this.events = events;
@@ -40,7 +40,7 @@ export class Runner {
     } else if (message.type === 'frame') {
       this.events.frame(message.pixels, message.steps, message.turtle);
     } else if (message.type === 'output') {
-      this.events.output(message.text);
+      this.events.output(message.text, message.dropped);
     } else if (message.type === 'state') {
       if (message.state !== 'running' && message.state !== 'returned') this.ended();
       this.events.state(message);
@@ -68,6 +68,11 @@ export class Runner {
       this.events.state({ type: 'state', state: 'stopped', run: runId });
       this.spawn();
     }, kStopGraceMs);
+  }
+
+  // The last output is on the page: the Worker may send more.
+  outputShown() {
+    this.worker.postMessage({ type: 'outputShown' });
   }
 
   sendPads(pads) {

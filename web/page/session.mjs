@@ -12,6 +12,7 @@
 // at real time after max; with a step limit, up to the limit and no further.
 
 import { StepPacer, kStepMs } from './pacer.mjs';
+import { TextTail, kOutputLimit } from './tail.mjs';
 
 const kSliceMs = 8;       // the longest the Worker computes without looking at its messages
 const kFrameMs = 16;      // frames are posted about once per display refresh
@@ -43,6 +44,11 @@ export class RunSession {
     this.timer = null;
     this.lastFrameAt = -Infinity;
     this.framedSteps = -1;
+    // Output waits here, bounded, until the page has shown the last batch:
+    // a script printing without end can never bury the page in text.
+    this.output = new TextTail(kOutputLimit);
+    this.outputSeen = true;
+    this.lastOutputAt = -Infinity;
     this.post({ type: 'state', state: 'running' });
     this.schedule(0);
   }
@@ -167,12 +173,22 @@ export class RunSession {
     if (due > 0) this.run.takeSteps(due);
   }
 
-  // Posts the output so far, and the frame when the turtle has moved (at
-  // most once per refresh unless `force`).
+  // The page has shown the last batch of output: the next may go.
+  outputShown() {
+    this.outputSeen = true;
+  }
+
+  // Posts the output kept so far, once the page has shown the last batch,
+  // and the frame when the turtle has moved (each at most once per refresh
+  // unless `force`).
   flush(force) {
-    const text = this.run.takeOutput();
-    if (text) this.post({ type: 'output', text });
     const now = this.timers.now();
+    this.output.append(this.run.takeOutput());
+    if (this.output.length > 0 && (force || (this.outputSeen && now - this.lastOutputAt >= kFrameMs))) {
+      this.outputSeen = false;
+      this.lastOutputAt = now;
+      this.post({ type: 'output', ...this.output.take() });
+    }
     const steps = this.run.steps();
     if (steps === this.framedSteps || (!force && now - this.lastFrameAt < kFrameMs)) return;
     this.lastFrameAt = now;

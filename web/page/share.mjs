@@ -1,12 +1,39 @@
 // share.mjs: a script carried in a link's fragment: `#code=` and the
 // base64url (no padding) of the raw-deflated UTF-8 text. The fragment never
 // reaches a server, so a shared script stays between the people who share it.
+// A link is inflated only up to kMaxSharedBytes: a few kilobytes of link can
+// inflate to gigabytes, and no script worth sharing is that long.
 
 const kPrefix = '#code=';
+export const kMaxSharedBytes = 1 << 20;
 
 async function throughStream(bytes, transform) {
   const stream = new Blob([bytes]).stream().pipeThrough(transform);
   return new Uint8Array(await new Response(stream).arrayBuffer());
+}
+
+// The bytes that come out of `stream`, or null once they pass `limit`.
+async function readUpTo(stream, limit) {
+  const reader = stream.getReader();
+  const chunks = [];
+  let total = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    total += value.length;
+    if (total > limit) {
+      await reader.cancel().catch(() => {});
+      return null;
+    }
+    chunks.push(value);
+  }
+  const bytes = new Uint8Array(total);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
 }
 
 export function toBase64Url(bytes) {
@@ -26,14 +53,21 @@ export async function shareFragment(text) {
   return kPrefix + toBase64Url(packed);
 }
 
-// The script of a `#code=` fragment; null when `hash` holds none or a
-// broken one.
+// The label that tells a link's problem.
+export function problemLabel(problem) {
+  return problem === 'tooLarge' ? 'linkTooLarge' : 'linkBroken';
+}
+
+// What a fragment holds: null when `hash` is no share link, else { text }
+// or { problem: 'tooLarge' | 'broken' }.
 export async function scriptFromFragment(hash) {
   if (!hash.startsWith(kPrefix)) return null;
+  let bytes;
   try {
     const packed = fromBase64Url(hash.slice(kPrefix.length));
-    return new TextDecoder().decode(await throughStream(packed, new DecompressionStream('deflate-raw')));
+    bytes = await readUpTo(new Blob([packed]).stream().pipeThrough(new DecompressionStream('deflate-raw')), kMaxSharedBytes);
   } catch {
-    return null;
+    return { problem: 'broken' };
   }
+  return bytes === null ? { problem: 'tooLarge' } : { text: new TextDecoder().decode(bytes) };
 }

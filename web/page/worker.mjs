@@ -56,5 +56,6 @@ onmessage = (event) => {
   const message = event.data;
   if (message.type === 'pads') pads = message.pads;
   else if (message.type === 'stop') session?.stop();
+  else if (message.type === 'outputShown') session?.outputShown();
   else if (message.type === 'start') start(message);
 };

@@ -112,7 +112,7 @@ test('My scripts: new, switch, rename, delete and undo, each with its own text',
   await page.click('[data-testid=script-item]:nth-child(1) button:nth-child(3)');
   await page.waitForFunction(() => document.querySelectorAll('[data-testid=script-item]').length === 1);
   assert.equal(await editorText(page), '// second\n');
-  const undo = await page.waitForSelector('.notice button');
+  const undo = await page.waitForSelector('[data-testid=notices] .notice button');
   await undo.click();
   await page.waitForFunction(() => document.querySelectorAll('[data-testid=script-item]').length === 2);
   await page.click('[data-testid=script-item]:nth-child(1) button');

@@ -103,6 +103,19 @@ export async function runScript(page, { speed = 'max', args = '' } = {}) {
   });
 }
 
+// Clicks Stop; resolves to the milliseconds until the page says the run
+// has stopped.
+export function stopTimed(page) {
+  return page.evaluate(() => new Promise((resolve) => {
+    const status = document.querySelector('[data-testid=status]');
+    const started = performance.now();
+    new MutationObserver(() => {
+      if (status.dataset.state === 'stopped') resolve(performance.now() - started);
+    }).observe(status, { attributes: true });
+    document.querySelector('[data-testid=stop]').click();
+  }));
+}
+
 // The native program's headless run of `script`: output, error line, and
 // the picture's RGBA bytes.
 export function nativeRun(script, words = [], ticks = null) {

@@ -1,12 +1,13 @@
 // modules.test.mjs: the page's small pure parts under Node.js: the words for
 // main, the share fragment's format, the joystick answers, the language.
 import assert from 'node:assert/strict';
-import { inflateRawSync } from 'node:zlib';
+import { deflateRawSync, inflateRawSync } from 'node:zlib';
 import { test } from 'node:test';
 import { argumentString } from '../page/files.mjs';
 import { pickLanguage } from '../page/i18n.mjs';
 import { joystickAnswers, snapshotPads } from '../page/joysticks.mjs';
-import { scriptFromFragment, shareFragment } from '../page/share.mjs';
+import { kMaxSharedBytes, scriptFromFragment, shareFragment } from '../page/share.mjs';
+import { TextTail } from '../page/tail.mjs';
 
 test('the words for main are joined as the command line joins them', () => {
   for (const [typed, joined] of [['', ''], ['10 20', '10,20,'], ['  7  ', '7,'], ['"1 + 2" x', '1 + 2,x,'], ['""', ',']]) {
@@ -19,8 +20,43 @@ test('a share fragment is raw deflate in base64url and reads back', async () => 
   const fragment = await shareFragment(text);
   assert.match(fragment, /^#code=[A-Za-z0-9_-]+$/);
   assert.equal(inflateRawSync(Buffer.from(fragment.slice(6), 'base64url')).toString('utf8'), text);
-  assert.equal(await scriptFromFragment(fragment), text);
-  for (const broken of ['#code=@@', '#code=AAAA', '#other=1', '']) assert.equal(await scriptFromFragment(broken), null, broken);
+  assert.deepEqual(await scriptFromFragment(fragment), { text });
+  for (const [hash, read] of [['#other=1', null], ['', null], ['#code=@@', { problem: 'broken' }],
+    ['#code=AAAA', { problem: 'broken' }]]) {
+    assert.deepEqual(await scriptFromFragment(hash), read, hash);
+  }
+});
+
+test('a share link inflates up to its limit and no further', async () => {
+  const link = (bytes) => `#code=${deflateRawSync(bytes).toString('base64url')}`;
+  const largest = Buffer.alloc(kMaxSharedBytes, 0x41);
+  assert.equal((await scriptFromFragment(link(largest))).text.length, kMaxSharedBytes);
+  // About 64 KB of link that would inflate to 64 MB.
+  assert.deepEqual(await scriptFromFragment(link(Buffer.alloc(64 << 20, 0x41))), { problem: 'tooLarge' });
+  assert.deepEqual(await scriptFromFragment(link(Buffer.alloc(kMaxSharedBytes + 1, 0x41))), { problem: 'tooLarge' });
+});
+
+test('the output tail keeps the latest text up to its limit and counts the rest', () => {
+  // [pieces appended, text taken, characters dropped], with a limit of 8.
+  const cases = [
+    [['abc', 'de'], 'abcde', 0],
+    [['abcdefgh'], 'abcdefgh', 0],
+    [['abcdef', 'ghijkl'], 'efghijkl', 4],
+    [['a', 'b', 'c', 'defghijklmnopq'], 'jklmnopq', 9],
+    [['a\u{1F600}', 'bcdefgh'], 'bcdefgh', 3], // a cut inside the pair takes the pair
+    [[''], '', 0],
+  ];
+  for (const [pieces, text, dropped] of cases) {
+    const tail = new TextTail(8);
+    for (const piece of pieces) tail.append(piece);
+    assert.deepEqual(tail.take(), { text, dropped }, pieces.join('|'));
+    assert.deepEqual(tail.take(), { text: '', dropped: 0 });
+  }
+  // Taken a little at a time: whole lines where they fit, in order.
+  const tail = new TextTail(16);
+  tail.append('ab\ncd\nefgh');
+  assert.deepEqual([tail.take(5), tail.take(2), tail.take(9)],
+    [{ text: 'ab\n', dropped: 0 }, { text: 'cd', dropped: 0 }, { text: '\nefgh', dropped: 0 }]);
 });
 
 test('joysticks: slots as on the desktop, no driver without the Gamepad API', () => {

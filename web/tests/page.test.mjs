@@ -10,6 +10,7 @@ import { after, before, describe, test } from 'node:test';
 import { PNG } from 'pngjs';
 import {
   checkedClose, downloadsOf, editorLines, kEditor, native, nativeRun, openFile, openPage, root, runScript, startSite,
+  stopTimed,
 } from './browser.mjs';
 
 let site;
@@ -94,7 +95,9 @@ test('markup printed by a script appears as text and makes no element', async ()
   await openFile(page, 'markup.txt', `@main() {\nmessage(${markup})\n}\n`);
   const shown = await runScript(page, { speed: 'max' });
   assert.equal(shown.output, `${markup}\n`);
-  assert.equal(await page.$eval('[data-testid=output]', (pane) => pane.children.length), 0);
+  // The pane's only elements are its own blocks of text.
+  assert.equal(await page.$eval('[data-testid=output]', (pane) => [...pane.querySelectorAll('*')]
+    .every((element) => element.tagName === 'DIV' && element.attributes.length === 0)), true);
   assert.equal(await page.$$eval('img, b', (found) => found.length), 0);
   await checkedClose(page, assert);
 });
@@ -108,14 +111,7 @@ describe('Stop ends an endless loop within 100 ms and the page stays responsive'
       await page.click('[data-testid=run]');
       await page.waitForFunction(() => document.querySelector('[data-testid=status]').dataset.state === 'running');
       await new Promise((resolve) => setTimeout(resolve, 300));
-      const elapsed = await page.evaluate(() => new Promise((resolve) => {
-        const status = document.querySelector('[data-testid=status]');
-        const started = performance.now();
-        new MutationObserver(() => {
-          if (status.dataset.state === 'stopped') resolve(performance.now() - started);
-        }).observe(status, { attributes: true });
-        document.querySelector('[data-testid=stop]').click();
-      }));
+      const elapsed = await stopTimed(page);
       assert.ok(elapsed < 100, `stopped after ${elapsed} ms`);
       // The page answers at once: the editor takes typing, a new run starts.
       await page.click(`${kEditor} .cm-content`);

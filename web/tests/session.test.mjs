@@ -156,3 +156,28 @@ test('stop ends the run at once, even after main returned', () => {
   assert.ok(run.disposed);
   assert.equal(run.count, 1);
 });
+
+test('output waits, bounded, until the page has shown the last batch; the last goes out at the end', () => {
+  const { timers, run, session, posted, states } = start([], { speed: 'max', ticks: null });
+  const line = `${'x'.repeat(16383)}\n`;
+  let slices = 0;
+  run.slice = () => {
+    slices += 1;
+    run.output += line;
+    timers.jump(4);
+    return slices < 1000 ? { kind: 'budget' } : { kind: 'returned' };
+  };
+  const batches = () => posted.filter((m) => m.type === 'output');
+  timers.advanceTo(1000);
+  assert.equal(batches().length, 1, 'one batch until the page has shown it');
+  session.outputShown();
+  timers.advanceTo(2000);
+  assert.equal(batches().length, 2);
+  assert.ok(batches()[1].text.length <= 1 << 20 && batches()[1].dropped > 0, 'the latest MiB, the rest counted');
+  timers.advanceTo(10000);
+  assert.deepEqual(states(), ['running', 'returned']);
+  assert.equal(batches().length, 3, 'the end sends what is left without waiting');
+  const sent = batches().reduce((sum, m) => sum + m.text.length + m.dropped, 0);
+  assert.equal(sent, 1000 * line.length);
+  assert.ok(batches()[2].text.endsWith(line));
+});
