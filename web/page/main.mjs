@@ -300,11 +300,14 @@ function showScript(script, name) {
 // editor's, which is kept first (a version in History, and aside for the
 // Undo notice) unless it is itself an opened script left as it was (that one
 // can be opened again). A link's script comes as a new script in My
-// scripts, beside the one it would have replaced.
+// scripts, beside the one it would have replaced; over nothing worth
+// keeping it takes that one's place, so that a first visit by a link leaves
+// no stray example behind.
 async function openScript(script, name, { asNew = false } = {}) {
   const current = editor.text();
-  if (!pristine && current !== script.text && keeper.keepAside(current, library.currentId)) ui.keptNotice.hidden = false;
-  if (asNew && await library.openNew(script.text)) {
+  const kept = !pristine && current !== script.text && keeper.keepAside(current, library.currentId);
+  if (kept) ui.keptNotice.hidden = false;
+  if (asNew && kept && await library.openNew(script.text)) {
     fileName = name;
     opened = null;
     scheduleCheck();

@@ -7,6 +7,7 @@ import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { deflateRawSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 import { serve } from '../page/serve.mjs';
 import { checkedClose, editorLines, kEditor, openPage, root, runScript, startSite } from './browser.mjs';
@@ -120,6 +121,25 @@ test('My scripts: new, switch, rename, delete and undo, each with its own text',
   await page.reload();
   await page.waitForSelector('[data-testid=run]:not([disabled])');
   assert.equal(await editorText(page), '// first\n');
+  await closeFresh(page);
+});
+
+test('a share link opens as a new script beside a typed one, and in place of the untouched first example', async () => {
+  const link = (text) => `#code=${deflateRawSync(Buffer.from(text)).toString('base64url')}`;
+  const scriptCount = (page) => page.$$eval('[data-testid=script-item]', (rows) => rows.length);
+  const shows = (page, text) => page.waitForFunction((want) => document.querySelector('[data-testid=editor]').shadowRoot
+    .textContent.includes(want), {}, text);
+  const page = await freshPage({ suffix: link('// first link\n') });
+  await shows(page, 'first link');
+  await page.waitForSelector('[data-testid=script-item]');
+  assert.equal(await scriptCount(page), 1);
+  await typeScript(page, '// mine\n');
+  await page.evaluate((hash) => { location.hash = hash; }, link('// second link\n'));
+  await page.waitForFunction(() => document.querySelectorAll('[data-testid=script-item]').length === 2);
+  assert.equal(await editorText(page), '// second link\n');
+  await page.click('[data-testid=script-item]:nth-child(1) button');
+  await shows(page, 'mine');
+  assert.equal(await editorText(page), '// mine\n');
   await closeFresh(page);
 });
 
