@@ -24,6 +24,9 @@
 //     'returned' or 'error' the run is over.
 //   run.takeOutput(), run.advanceClock(ms), run.takeSteps(n), run.steps(),
 //   run.limitReached(), run.frame() (RGBA 692 x 479), run.dispose()
+//   run.turtle() -> {shown, x, y, heading, pen, steps, penSteps}: the marker's
+//     pixel, the heading in degrees anticlockwise from the right, the pen,
+//     the steps taken and how many of them with the pen down
 //   core.check(files [{name, bytes}], {strict, encoding, language}) -> {stdout, exitCode}
 //     bytes null: the file could not be read; language: the errors' ('ja'
 //     unless given; the warnings are English in both).
@@ -226,6 +229,7 @@ class Run {
   takeSteps(count) { this.m._qp_take_steps(this.handle, count); }
   steps() { return this.m._qp_steps(this.handle); }
   limitReached() { return this.m._qp_limit_reached(this.handle) !== 0; }
+  turtle() { return JSON.parse(this.core.result(this.m._qp_turtle(this.handle))); }
 
   frame() {
     const at = this.m._qp_frame(this.handle);

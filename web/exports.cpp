@@ -95,6 +95,7 @@ EMSCRIPTEN_KEEPALIVE void qp_take_steps(CWebRun* run, double count) {
 EMSCRIPTEN_KEEPALIVE double qp_steps(CWebRun* run) { return static_cast<double>(run->Clock().Steps()); }
 EMSCRIPTEN_KEEPALIVE int32_t qp_limit_reached(CWebRun* run) { return run->Clock().LimitReached(); }
 EMSCRIPTEN_KEEPALIVE const uint8_t* qp_frame(CWebRun* run) { return run->FrameRgba().data(); }
+EMSCRIPTEN_KEEPALIVE int32_t qp_turtle(CWebRun* run) { return SetResult(run->TurtleSummary()); }
 EMSCRIPTEN_KEEPALIVE void qp_dispose(CWebRun* run) { delete run; }
 
 // The checker's lines for one file, as `quillpath --check` prints them;

@@ -2,6 +2,9 @@
 #include "web/webrun.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -61,11 +64,28 @@ const std::vector<uint8_t>& CWebRun::FrameRgba() {
 
 CWebRun::CWebRun(std::string bytes, EEncodingChoice choice, std::string args, int64_t ticks)
     : m_clock(m_run.Turtle(), ticks),
+      m_penSteps(m_run.Turtle()),
       m_host(m_output, m_clock, m_joysticks),
       m_bytes(std::move(bytes)),
       m_args(std::move(args)) {
     m_encoding = PrepareScriptBytes(m_bytes, choice);
     m_run.SetHost(m_host);
+    m_clock.SetStepObserver(&m_penSteps);
+}
+
+std::string CWebRun::TurtleSummary() const {
+    const CTurtleCanvas::CMarker marker = m_clock.Canvas().Marker();
+    // The heading in radians, shown in whole degrees within one turn.
+    double degrees = std::fmod(m_clock.Canvas().Pose().heading * 180.0 / std::numbers::pi, 360.0);
+    if (degrees < 0) degrees += 360.0;
+    if (!std::isfinite(degrees)) degrees = 0.0;
+    const bool pen = m_run.Turtle().Read().penDown != 0.0;
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "{\"shown\":%s,\"x\":%d,\"y\":%d,\"heading\":%.0f,\"pen\":%s,\"steps\":%lld,\"penSteps\":%lld}",
+                  marker.shown ? "true" : "false", marker.x, marker.y, degrees, pen ? "true" : "false",
+                  static_cast<long long>(m_clock.Steps()), static_cast<long long>(m_penSteps.PenSteps()));
+    return text;
 }
 
 void CWebRun::SetReport(ELanguage language, std::string file) {

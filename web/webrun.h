@@ -18,6 +18,7 @@
 #include "exec/cmdline.h"
 #include "exec/host.h"
 #include "exec/run.h"
+#include "exec/stepobserver.h"
 
 // What a slice of the run ended with; the numbers are what JavaScript sees.
 enum class ESliceEnd : int32_t { Wait = 0, Budget = 1, Returned = 2, Error = 3 };
@@ -42,6 +43,22 @@ public:
 
 private:
     std::string m_text;
+};
+
+// Counts the steps taken with the pen down, for the page's description of
+// the drawing. A batch of steps reads the turtle once, so the pen is the
+// same for every step of it.
+class CPenStepCounter final : public CStepObserver {
+public:
+    explicit CPenStepCounter(const CTurtleSnapshot& turtle) : m_turtle(turtle) {}
+    void AfterSteps(int64_t before, int64_t after, const CTurtleStep*, CTurtleCanvas&) override {
+        if (m_turtle.Read().penDown != 0.0) m_penSteps += after - before;
+    }
+    int64_t PenSteps() const { return m_penSteps; }
+
+private:
+    const CTurtleSnapshot& m_turtle;
+    int64_t m_penSteps = 0;
 };
 
 class CWebRun {
@@ -69,6 +86,10 @@ public:
     std::string TakeOutput() { return m_output.Take(); }
     // The frame after the last step, as RGBA bytes.
     const std::vector<uint8_t>& FrameRgba();
+    // Where the turtle stands and what it has drawn, as one line of JSON:
+    // {"shown", "x", "y" (pixels from the top left), "heading" (degrees,
+    // anticlockwise from the right), "pen", "steps", "penSteps"}.
+    std::string TurtleSummary() const;
 
 private:
     ESliceEnd Fail(CScriptError error);
@@ -77,6 +98,7 @@ private:
     CCollectedOutput m_output;
     CVirtualClock m_clock;
     CWebJoysticks m_joysticks;
+    CPenStepCounter m_penSteps;
     CComposedHost m_host;
     std::string m_bytes;
     ETextEncoding m_encoding;

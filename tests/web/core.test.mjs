@@ -121,6 +121,23 @@ test('in English the run\'s report and the checker\'s errors name the file; a wr
   assert.throws(() => core.prepare({ bytes: script, language: 'fr' }), /unknown language 'fr'/);
 });
 
+test('the turtle summary: its pixel, heading, pen, and the steps drawn with the pen down', () => {
+  // 20 steps pen up to the right, then a quarter turn (8 degrees a step) and
+  // 30 steps pen down; the turn happens after each step's move.
+  const run = core.prepare({
+    bytes: bytesOf('@main() {\n  setStepSize(64);\n  wait(200);\n  penDown();\n  addAngle(3);\n  wait(300);\n  addAngle(0);\n  setStepSize(0);\n  penUp();\n}\n'),
+  });
+  assert.deepEqual(run.turtle(), { shown: false, x: 0, y: 0, heading: 0, pen: false, steps: 0, penSteps: 0 });
+  let end;
+  while ((end = run.slice(1000)).kind === 'wait') run.advanceClock(end.ms);
+  assert.equal(end.kind, 'returned');
+  const summary = run.turtle();
+  assert.deepEqual({ ...summary, x: undefined, y: undefined },
+    { shown: true, x: undefined, y: undefined, heading: 90, pen: false, steps: 50, penSteps: 30 });
+  assert.equal(summary.x > 346 + 20 && summary.y < 240, true, JSON.stringify(summary));
+  run.dispose();
+});
+
 test('a script of more than half the module\'s memory is taken in whole', () => {
   // 1.1 GB: held once it fits in the 2 GiB the module may grow to; held
   // twice (a copy to pass it, another for the run) it did not.

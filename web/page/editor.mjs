@@ -1,16 +1,17 @@
 // editor.mjs: the script editor (CodeMirror 6): line numbers, highlighting,
 // undo, search, the check's findings in the gutter, and the line of a run's
-// error marked with the error's exact report.
+// error marked with the error's exact report; Enter and "}" indent by the
+// braces (four spaces a level), Ctrl+/ comments a line out or back in.
 //
 // The editor lives in a shadow root: there CodeMirror gives its styles to
 // the browser as constructed style sheets, which the page's security policy
 // allows, where in the document itself it would add <style> elements, which
 // the policy forbids (the page takes styles from its own files only).
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
-import { bracketMatching } from '@codemirror/language';
+import { bracketMatching, indentOnInput, indentUnit } from '@codemirror/language';
 import { lintGutter, setDiagnostics } from '@codemirror/lint';
 import { highlightSelectionMatches, search, searchKeymap } from '@codemirror/search';
-import { EditorState, StateEffect, StateField } from '@codemirror/state';
+import { Compartment, EditorState, Prec, StateEffect, StateField } from '@codemirror/state';
 import {
   Decoration, EditorView, drawSelection, highlightActiveLine, highlightActiveLineGutter, highlightSpecialChars, keymap,
   lineNumbers,
@@ -41,7 +42,7 @@ for (const [severity, colour] of Object.entries(kMarkColours)) {
 }
 
 const editorTheme = EditorView.theme({
-  '&': { height: '100%', backgroundColor: '#fff' },
+  '&': { height: '100%', color: '#222', backgroundColor: '#fff' },
   '.cm-scroller': { fontFamily: 'ui-monospace, monospace' },
   '.cm-runError': { backgroundColor: '#ffd6d6' },
   ...markRules,
@@ -61,6 +62,17 @@ const typedOverSelection = EditorView.domEventHandlers({
     return true;
   },
 });
+
+// Dark mode: the editor follows the system's preference, as the page does.
+const darkEditorTheme = EditorView.theme({
+  '&': { color: '#e0e0e0', backgroundColor: '#1e1f21' },
+  '.cm-gutters': { color: '#a0a0a0', backgroundColor: '#26282b', borderColor: '#444' },
+  '.cm-activeLine': { backgroundColor: '#ffffff0d' },
+  '.cm-activeLineGutter': { backgroundColor: '#ffffff14' },
+  '.cm-cursor': { borderLeftColor: '#e0e0e0' },
+  '.cm-runError': { backgroundColor: '#5a1f1f' },
+}, { dark: true });
+const kDarkQuery = '(prefers-color-scheme: dark)';
 
 // The line a run stopped at; cleared by the next edit.
 const runErrorField = StateField.define({
@@ -90,6 +102,11 @@ export class ScriptEditor {
   constructor(host, text, onChange, more = []) {
     this.findings = [];
     this.runError = null;
+    this.label = new Compartment();
+    this.scheme = new Compartment();
+    const darkQuery = globalThis.matchMedia?.(kDarkQuery);
+    // Above the light theme, whose colours it replaces.
+    const schemeOf = (dark) => (dark ? Prec.high(darkEditorTheme) : []);
     const root = host.attachShadow({ mode: 'open' });
     this.view = new EditorView({
       parent: root,
@@ -101,8 +118,9 @@ export class ScriptEditor {
           history(), drawSelection(), bracketMatching(),
           highlightActiveLine(), highlightSelectionMatches(), search({ top: true }), lintGutter(),
           runErrorField, quillpathHighlighting(), editorTheme, typedOverSelection,
+          indentUnit.of('    '), EditorState.tabSize.of(4), indentOnInput(), this.scheme.of(schemeOf(darkQuery?.matches)),
           keymap.of([...defaultKeymap, ...historyKeymap, ...searchKeymap, indentWithTab]),
-          EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' }),
+          this.label.of(EditorView.contentAttributes.of({ 'aria-label': 'script', spellcheck: 'false' })),
           more,
           EditorView.updateListener.of((update) => {
             if (!update.docChanged) return;
@@ -114,10 +132,20 @@ export class ScriptEditor {
         ],
       }),
     });
+    darkQuery?.addEventListener('change', (event) => {
+      this.view.dispatch({ effects: this.scheme.reconfigure(schemeOf(event.matches)) });
+    });
   }
 
   text() {
     return this.view.state.doc.toString();
+  }
+
+  // The editor's name for screen readers, in the page's language.
+  setLabel(label) {
+    this.view.dispatch({
+      effects: this.label.reconfigure(EditorView.contentAttributes.of({ 'aria-label': label, spellcheck: 'false' })),
+    });
   }
 
   // Replaces the whole text (a file opened, an example, a shared link).

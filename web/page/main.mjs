@@ -1,22 +1,27 @@
 // main.mjs: the page: wires the editor, the run Worker, the canvas, the
-// check as you type, files, examples, sharing and the joysticks together.
+// check as you type, files, examples, sharing, the joysticks, the kept
+// scripts and their history, and the offline copy together.
 // Everything a script or the core produces goes into the page as text.
 import { loadPageCore } from './core-options.mjs';
 import { ScriptEditor } from './editor.mjs';
 import { argumentString, readScript, savePicture, saveText } from './files.mjs';
-import { applyLabels, language, t } from './i18n.mjs';
+import { applyLabels, language, setLanguage, t, turtleText } from './i18n.mjs';
 import { snapshotPads } from './joysticks.mjs';
 import { ScriptKeeper } from './keep.mjs';
+import { ScriptLibrary, liveText } from './library.mjs';
+import { notify } from './notices.mjs';
+import { registerOffline } from './offline/register.mjs';
 import { OutputPane } from './output.mjs';
 import { PageLanguageServer, languageServerExtensions } from './lsp.mjs';
 import { Runner } from './runner.mjs';
-import { scriptFromFragment, shareFragment } from './share.mjs';
+import { embedSnippet } from './embed-snippet.mjs';
+import { fillSpeeds, speedOf } from './speeds.mjs';
+import { problemLabel, scriptFromFragment, shareFragment } from './share.mjs';
 import { kOutputLimit } from './tail.mjs';
 
 const kWidth = 692;
 const kHeight = 479;
 const kCheckDelayMs = 300;
-const kSaveDelayMs = 500;
 const kPadPollMs = 16;
 
 const $ = (id) => document.getElementById(id);
@@ -24,7 +29,8 @@ const ui = {
   run: $('run'), stop: $('stop'), args: $('args'), speed: $('speed'), ticks: $('ticks'), examples: $('examples'),
   open: $('open'), file: $('file'), save: $('save'), png: $('png'), share: $('share'), shareLink: $('share-link'),
   canvas: $('canvas'), status: $('status'), error: $('error'), output: $('output'), dropped: $('output-dropped'),
-  check: $('check'), storageNotice: $('storage-notice'), linkNotice: $('link-notice'), keptNotice: $('kept-notice'),
+  check: $('check'), language: $('language'), shareBox: $('share-box'), embedCode: $('embed-code'),
+  notices: $('notices'), canvasText: $('canvas-text'), linkNotice: $('link-notice'), keptNotice: $('kept-notice'),
   undo: $('undo'), dismiss: $('dismiss'),
 };
 const context = ui.canvas.getContext('2d', { alpha: false });
@@ -38,12 +44,18 @@ let languageServer = null;  // in that core: the editor's hover, completion and 
 let fileName = 'script.txt';
 let opened = null;          // { text, bytes, encoding } of the file as opened, until edited
 let checkTimer = null;
-let saveTimer = null;
 let padTimer = null;
+let lastState = null;       // the last run state shown, to show it again in another language
+let lastTurtle = null;      // where the last frame left the turtle
+let pictureVersion = null;  // adds the drawing to the version the current run kept
+let framesShown = true;     // false while a restored version's drawing is shown
 let pristine = false;       // the editor shows an opened script, unedited: nothing to keep when it is replaced
 let replacing = false;      // the page itself is changing the editor's text
 
+fillSpeeds(ui.speed);
 applyLabels(document);
+ui.language.value = language;
+showTurtle();
 setStatus(t('loading'));
 clearCanvas();
 
@@ -64,27 +76,46 @@ const runner = new Runner(new URL('worker.js', import.meta.url), {
   state: showState,
 });
 
-const keeper = new ScriptKeeper(() => window.localStorage, showStorageTrouble);
-
 const editor = new ScriptEditor($('editor'), '', (text) => {
   if (opened && text !== opened.text) opened = null;
   if (!replacing) pristine = false;
-  clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => keeper.save(text), kSaveDelayMs);
+  library.edited(text);
   scheduleCheck();
 }, languageServerExtensions(() => languageServer));
+
+editor.setLabel(t('editorLabel'));
+
+// Storage full or refused, from the library or the keeper alike: one
+// notice, shown once; the editor keeps its text whatever the storage does.
+function showStorageTrouble(problem) {
+  if (problem) notify(ui.notices, t(problem === 'full' ? 'storageFull' : 'storageRefused'), { key: 'storage' });
+}
+
+const library = new ScriptLibrary({
+  editor, notices: ui.notices, scriptsList: $('scripts'), historyList: $('history'), newScript: $('new-script'),
+  trouble: showStorageTrouble,
+  // A restored version's drawing replaces the run's, which is stopped so
+  // that its frames do not paint over it.
+  showPicture: async (blob) => {
+    framesShown = false;
+    runner.stop();
+    context.drawImage(await createImageBitmap(blob), 0, 0);
+    lastTurtle = null;
+    showTurtle();
+  },
+});
+
+// The script a link, an example or a file replaces: a version in the
+// library's History, and aside under its own key for the Undo notice.
+const keeper = new ScriptKeeper(() => window.localStorage, showStorageTrouble, library);
 
 function showNotice(element, text) {
   element.hidden = !text;
   element.textContent = text || '';
 }
 
-function showStorageTrouble(problem) {
-  showNotice(ui.storageNotice, problem && t(problem === 'full' ? 'storageFull' : 'storageRefused'));
-}
-
 function showLinkProblem(problem) {
-  showNotice(ui.linkNotice, problem && t(problem === 'tooLarge' ? 'linkTooLarge' : 'linkBroken'));
+  showNotice(ui.linkNotice, problem && t(problemLabel(problem)));
 }
 
 function setStatus(text) {
@@ -102,16 +133,25 @@ function clearCanvas() {
   delete ui.canvas.dataset.steps;
 }
 
-function showFrame(pixels, steps) {
+function showFrame(pixels, steps, turtle) {
+  if (!framesShown) return;
   context.putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
   ui.canvas.dataset.steps = String(steps);
+  lastTurtle = turtle ?? null;
+}
+
+// The canvas's text alternative: where the turtle is and what it has drawn,
+// said when a run pauses or ends (not at every frame, which would drown a
+// screen reader).
+function showTurtle() {
+  ui.canvasText.textContent = framesShown ? turtleText(lastTurtle) : t('restoredDrawing');
 }
 
 function appendOutput(text, dropped) {
   output.append(text, dropped);
 }
 
-function showState(message) {
+function stateText(message) {
   const texts = {
     running: () => t('running'),
     returned: () => t('returned'),
@@ -119,7 +159,12 @@ function showState(message) {
     error: () => `${t('failed')}: ${message.report}`,
     stopped: () => t('stopped'),
   };
-  setStatus(texts[message.state]());
+  return texts[message.state]();
+}
+
+function showState(message) {
+  lastState = message;
+  setStatus(stateText(message));
   ui.status.dataset.state = message.state;
   ui.status.dataset.steps = message.steps ?? '';
   if (message.state === 'error') {
@@ -127,6 +172,12 @@ function showState(message) {
     editor.setRunError({ line: message.line, report: message.report });
   }
   if (!runner.active) stopPadPolling();
+  if (message.state !== 'running') {
+    // The version this run kept gets the drawing as main left it.
+    pictureVersion?.(ui.canvas);
+    pictureVersion = null;
+    showTurtle();
+  }
   updateButtons();
 }
 
@@ -150,12 +201,24 @@ function startRun() {
   output.clear();
   ui.error.textContent = '';
   editor.setRunError(null);
-  const speed = ui.speed.value === 'real' || ui.speed.value === 'max' ? ui.speed.value : Number(ui.speed.value);
+  const speed = speedOf(ui.speed);
+  framesShown = true;
   startPadPolling(); // the pads reach the Worker before the run
-  runner.start({ ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted() });
+  runner.start({
+    ...currentSource(), args: argumentString(ui.args.value), speed, ticks: ticksWanted(), language, file: fileName,
+  });
   setStatus(t('running'));
   ui.status.dataset.state = 'running';
   updateButtons();
+  // On a narrow screen the canvas is below the editor: the drawing is what
+  // the learner wants to see now.
+  ui.canvas.scrollIntoView({ block: 'nearest' });
+  let pictured = false;
+  pictureVersion = () => { pictured = true; };
+  library.keepVersion(editor.text()).then((add) => {
+    if (pictured) add(ui.canvas);
+    else pictureVersion = add;
+  });
 }
 
 function scheduleCheck() {
@@ -168,29 +231,63 @@ function scheduleCheck() {
 function runCheck() {
   if (!core) return;
   const { bytes, encoding } = currentSource();
-  const { stdout } = core.check([{ name: fileName, bytes }], { strict: false, encoding });
+  const { stdout } = core.check([{ name: fileName, bytes }], { strict: false, encoding, language });
   const findings = [];
   const items = [];
   for (const text of stdout.split('\n')) {
     if (!text) continue;
     const found = /^:(\d+): (error|warning): (.*)$/.exec(text.slice(fileName.length));
-    const item = document.createElement('li');
-    item.textContent = text;
-    if (found) {
-      const finding = { line: Number(found[1]), severity: found[2], text: found[3] };
-      findings.push(finding);
-      item.className = finding.severity;
-      item.addEventListener('click', () => editor.goToLine(finding.line));
-    }
-    items.push(item);
+    const finding = found ? { line: Number(found[1]), severity: found[2], text: found[3] } : null;
+    if (finding) findings.push(finding);
+    items.push(findingRow(text, finding));
   }
   ui.check.replaceChildren(...items);
   editor.setFindings(findings);
+  // Said to a screen reader when the counts change, not at every keystroke.
+  const errors = findings.filter((finding) => finding.severity === 'error').length;
+  const summary = t('checkSummary', errors, findings.length - errors);
+  if ($('check-summary').textContent !== summary) $('check-summary').textContent = summary;
+}
+
+// Where the reference explains a finding: its code's section, the errors'
+// section for an error, the other warnings' for a warning without a code.
+function explanationOf(finding) {
+  const code = /^(W\d{3}):/.exec(finding.text)?.[1];
+  if (code) return { code, href: `language.html#${code}` };
+  return finding.severity === 'error' ? { code: 'error', href: 'language.html#errors' }
+    : { code: 'warning', href: 'language.html#other-warnings' };
+}
+
+// One row of the check: the finding whole, as a button that goes to its
+// line, and a link to its explanation.
+function findingRow(text, finding) {
+  const item = document.createElement('li');
+  if (!finding) {
+    item.textContent = text;
+    return item;
+  }
+  item.className = finding.severity;
+  const go = document.createElement('button');
+  go.type = 'button';
+  go.className = 'finding';
+  go.textContent = text;
+  go.title = t('findingAt', finding.line);
+  go.addEventListener('click', () => editor.goToLine(finding.line));
+  const { code, href } = explanationOf(finding);
+  const explain = document.createElement('a');
+  explain.href = href;
+  explain.target = '_blank';
+  explain.className = 'explain';
+  explain.textContent = code;
+  explain.setAttribute('aria-label', t('explain', code));
+  item.append(go, explain);
+  return item;
 }
 
 // Shows a script; nothing runs by itself.
 function showScript(script, name) {
   fileName = name;
+  ui.examples.value = '';
   replacing = true;
   try {
     editor.setText(script.text);
@@ -202,23 +299,36 @@ function showScript(script, name) {
 }
 
 // Shows a script from a file, an example or a link in place of the
-// editor's, which is kept aside first unless it is itself an opened script
-// left as it was (that one can be opened again).
-function openScript(script, name) {
+// editor's, which is kept first (a version in History, and aside for the
+// Undo notice) unless it is itself an opened script left as it was (that one
+// can be opened again). A link's script comes as a new script in My
+// scripts, beside the one it would have replaced; over nothing worth
+// keeping it takes that one's place, so that a first visit by a link leaves
+// no stray example behind.
+async function openScript(script, name, { asNew = false } = {}) {
   const current = editor.text();
-  if (!pristine && current !== script.text && keeper.keepAside(current)) ui.keptNotice.hidden = false;
-  showScript(script, name);
+  const kept = !pristine && current !== script.text && keeper.keepAside(current, library.currentId);
+  if (kept) ui.keptNotice.hidden = false;
+  if (asNew && kept && await library.openNew(script.text)) {
+    fileName = name;
+    opened = null;
+    scheduleCheck();
+  } else {
+    showScript(script, name);
+  }
   pristine = true;
 }
 
-// Undo: the kept script comes back, and what it replaces is kept in turn
-// if it was edited.
-function bringBackKept() {
-  const kept = keeper.previous;
+// Undo: the kept script comes back, in the script it was kept from when
+// that one is still in My scripts; what it replaces is kept in turn if it
+// was edited.
+async function bringBackKept() {
+  const { text: kept, owner } = keeper.kept();
   keeper.dropPrevious();
   ui.keptNotice.hidden = true;
   if (kept === null) return;
-  openScript({ text: kept }, 'script.txt');
+  if (owner !== null) await library.openScript(owner);
+  if (editor.text() !== kept) await openScript({ text: kept }, 'script.txt');
   pristine = false;
 }
 
@@ -233,14 +343,15 @@ async function openLink(hash) {
   if (shared === null) return false;
   showLinkProblem(shared.problem);
   if (shared.problem) return false;
-  openScript({ text: shared.text }, 'script.txt');
+  await openScript({ text: shared.text }, 'script.txt', { asNew: true });
   return true;
 }
 
 async function openExample(name) {
   const response = await fetch(`examples/${encodeURIComponent(name)}`);
   if (!response.ok || !core) return;
-  openScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
+  await openScript(readScript(core, new Uint8Array(await response.arrayBuffer())), name);
+  ui.examples.value = name; // the menu names the example shown
 }
 
 async function loadExampleMenu() {
@@ -257,9 +368,11 @@ async function loadExampleMenu() {
 }
 
 async function share() {
-  const link = `${location.origin}${location.pathname}${await shareFragment(editor.text())}`;
-  ui.shareLink.hidden = false;
+  const fragment = await shareFragment(editor.text());
+  const link = `${location.origin}${location.pathname}${fragment}`;
+  ui.shareBox.hidden = false;
   ui.shareLink.value = link;
+  ui.embedCode.value = embedSnippet(new URL(`embed.html${fragment}`, location.href).href, t('embedTitle'));
   ui.shareLink.title = t('notCopied');
   try {
     await navigator.clipboard.writeText(link);
@@ -303,25 +416,43 @@ ui.save.addEventListener('click', () => saveText(editor.text(), fileName));
 ui.png.addEventListener('click', () => savePicture(ui.canvas, fileName.replace(/\.[^.]*$/, '') + '.png'));
 ui.share.addEventListener('click', share);
 ui.examples.addEventListener('change', async () => {
-  if (!ui.examples.value) return;
-  await openExample(ui.examples.value);
-  // Back to the blank choice, so that the same example can be taken again.
-  ui.examples.value = '';
+  if (ui.examples.value) await openExample(ui.examples.value);
 });
+ui.language.addEventListener('change', () => {
+  setLanguage(ui.language.value);
+  applyLabels(document);
+  editor.setLabel(t('editorLabel'));
+  // Hovers speak the page's language: the server takes it when it starts.
+  if (core) languageServer = new PageLanguageServer(core, language);
+  if (lastState) setStatus(stateText(lastState));
+  else if (ui.status.textContent) setStatus(t(runner.ready ? 'ready' : 'loading'));
+  showTurtle();
+  runCheck();
+});
+// Ctrl+Enter (Cmd+Enter) runs from anywhere, the editor included.
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Enter' && (event.ctrlKey || event.metaKey)) {
+    event.preventDefault();
+    startRun();
+  }
+});
+registerOffline(() => notify(ui.notices, t('updated'), { key: 'updated', actions: [{ label: t('reload'), run: () => location.reload() }] }));
 ui.undo.addEventListener('click', bringBackKept);
 ui.dismiss.addEventListener('click', dismissKept);
 window.addEventListener('hashchange', () => openLink(location.hash));
 
-// The saved script comes first, so that a link or the example opened over
-// it keeps it aside; a script kept aside on an earlier visit is offered
-// again.
+// Shows the script to start with: the open script as last typed, else (a
+// first visit, or a live copy that belongs to another tab's script) the
+// example; the library then opens its record. A link comes after, as a new
+// script beside it, which keeps it aside; a script kept aside on an earlier
+// visit is offered again.
 async function initialScript(exampleNames) {
   const kept = keeper.loadPrevious();
-  const stored = keeper.savedScript();
+  const stored = liveText();
   if (stored !== null) showScript({ text: stored }, 'script.txt');
-  if (!(await openLink(location.hash)) && stored === null && exampleNames.includes('spiral.txt')) {
-    await openExample('spiral.txt');
-  }
+  else if (exampleNames.includes('spiral.txt')) await openExample('spiral.txt');
+  await library.start(stored !== null ? 'live' : 'example');
+  await openLink(location.hash);
   // Offered once the editor holds its first script, which Undo would replace.
   if (kept !== null) ui.keptNotice.hidden = false;
 }

@@ -7,7 +7,7 @@
 const kStopGraceMs = 40;
 
 export class Runner {
-  // `events`: { ready(), failed(message), frame(pixels, steps), output(text, dropped), state(message) }.
+  // `events`: { ready(), failed(message), frame(pixels, steps, turtle), output(text, dropped), state(message) }.
   constructor(workerUrl, events) {
     this.workerUrl = workerUrl;
     this.events = events;
@@ -38,7 +38,7 @@ export class Runner {
       this.ended();
       this.events.failed(message.message);
     } else if (message.type === 'frame') {
-      this.events.frame(message.pixels, message.steps);
+      this.events.frame(message.pixels, message.steps, message.turtle);
     } else if (message.type === 'output') {
       this.events.output(message.text, message.dropped);
     } else if (message.type === 'state') {

@@ -19,14 +19,18 @@ const kFrameMs = 16;      // frames are posted about once per display refresh
 const kFirstBudget = 20000;
 
 export class RunSession {
-  // `request`: { bytes, encoding, args, speed: 'real'|'max'|N, ticks: N|null }.
+  // `request`: { bytes, encoding, args, speed: 'real'|'max'|N, ticks: N|null,
+  // language: 'ja'|'en' of the error report, file: the name it gives }.
   // `post(message, transfer)` sends to the page; `timers`: { now, soon, later }.
   constructor(core, request, post, timers) {
     this.post = post;
     this.timers = timers;
     this.speed = request.speed;
     this.limit = this.speed === 'real' ? null : request.ticks;
-    this.run = core.prepare({ bytes: request.bytes, encoding: request.encoding, args: request.args, ticks: this.limit });
+    this.run = core.prepare({
+      bytes: request.bytes, encoding: request.encoding, args: request.args, ticks: this.limit,
+      language: request.language ?? 'ja', file: request.file ?? 'test.txt',
+    });
     const start = timers.now();
     // Real time and N: the turtle's grid. Max: none until main returns.
     this.pacer = this.speed === 'max' ? null : new StepPacer(start, this.speed === 'real' ? 1 : this.speed);
@@ -190,7 +194,7 @@ export class RunSession {
     this.lastFrameAt = now;
     this.framedSteps = steps;
     const pixels = new Uint8ClampedArray(this.run.frame());
-    this.post({ type: 'frame', pixels, steps }, [pixels.buffer]);
+    this.post({ type: 'frame', pixels, steps, turtle: this.run.turtle() }, [pixels.buffer]);
   }
 
   // Ends the session: the last output and frame, then the final state; the

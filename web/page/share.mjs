@@ -53,6 +53,11 @@ export async function shareFragment(text) {
   return kPrefix + toBase64Url(packed);
 }
 
+// The label that tells a link's problem.
+export function problemLabel(problem) {
+  return problem === 'tooLarge' ? 'linkTooLarge' : 'linkBroken';
+}
+
 // What a fragment holds: null when `hash` is no share link, else { text }
 // or { problem: 'tooLarge' | 'broken' }.
 export async function scriptFromFragment(hash) {

@@ -47,7 +47,9 @@ describe('examples at max speed draw the native headless picture', () => {
 test('an error marks its line and shows the exact report; the drawing stays', async () => {
   const text = '@main() {\n    penDown();\n    setStepSize(64);\n    wait(200);\n    x = 1 / 0;\n    print(x);\n}\n';
   const script = scriptFile('divide.txt', text);
-  const page = await openPage(site);
+  // A Japanese page gives the program's messages in Japanese, as the native
+  // program does by default.
+  const page = await openPage(site, { languages: ['ja-JP'] });
   await openFile(page, 'divide.txt', text);
   const shown = await runScript(page, { speed: 'max' });
   const reference = nativeRun(script);
@@ -64,17 +66,19 @@ test('an error marks its line and shows the exact report; the drawing stays', as
 });
 
 test('the check runs while typing, with the texts of --check, and runs nothing', async () => {
-  const page = await openPage(site);
+  const page = await openPage(site, { languages: ['ja-JP'] });
   await openFile(page, 'typed.txt', '@main() {\n}\n');
   await page.waitForFunction(() => document.querySelector('[data-testid=check]').children.length === 0);
   await page.click(`${kEditor} .cm-content`);
   await page.keyboard.down('Control');
   await page.keyboard.press('a');
   await page.keyboard.up('Control');
+  // Inserted in one piece: typed key by key, the editor would indent it.
   const text = '@main() {\n    x = 1 != 2;\n}\n';
-  await page.keyboard.type(text);
+  await page.keyboard.sendCharacter(text);
   await page.waitForFunction(() => document.querySelector('[data-testid=check]').children.length > 0);
-  const listed = await page.$$eval('[data-testid=check] li', (items) => items.map((item) => item.textContent));
+  // A row's first part is the finding; the second links its explanation.
+  const listed = await page.$$eval('[data-testid=check] li', (items) => items.map((item) => item.firstChild.textContent));
   const folder = mkdtempSync(path.join(os.tmpdir(), 'quillpath-check-'));
   writeFileSync(path.join(folder, 'typed.txt'), (await editorLines(page)).join('\n'));
   const checked = spawnSync(native, ['--check', 'typed.txt'], { cwd: folder, encoding: 'utf8' });
@@ -147,7 +151,7 @@ test('a CP932 file opens and runs as on the desktop', async () => {
     Buffer.from('// '), Buffer.from([0x83, 0x5c, 0x81, 0x5b, 0x83, 0x58]), Buffer.from('\n@main() {\n    message('),
     Buffer.from([0x83, 0x65, 0x83, 0x58, 0x83, 0x67]), Buffer.from(');\n    x = 1 / 0;\n}\n'),
   ]);
-  const page = await openPage(site);
+  const page = await openPage(site, { languages: ['ja-JP'] });
   const downloaded = await downloadsOf(page);
   const file = await openFile(page, 'sjis.txt', bytes);
   assert.match((await editorLines(page)).join('\n'), /ソース[\s\S]*テスト/);
@@ -162,7 +166,7 @@ test('a CP932 file opens and runs as on the desktop', async () => {
   await checkedClose(page, assert);
 });
 
-describe('labels follow the browser language; the program\'s texts do not', () => {
+describe('labels follow the browser language until the switch is used', () => {
   for (const [languages, run] of [[['ja-JP', 'en'], '実行'], [['en-GB', 'ja'], 'Run']]) {
     test(languages.join(','), async () => {
       const page = await openPage(site, { languages });

@@ -1,7 +1,8 @@
 // scripts.test.mjs: the user's script is never lost: a link, an example or a
-// file opened over it keeps it aside (Undo brings it back, also after a
-// reload); storage that is full or refused is told and the editor keeps its
-// text; a link too large or damaged opens nothing; invisible characters show.
+// file opened over it keeps it as a version in History and aside (Undo
+// brings it back, also after a reload; a link opens as a new script);
+// storage that is full or refused is told and the editor keeps its text; a
+// link too large or damaged opens nothing; invisible characters show.
 import assert from 'node:assert/strict';
 import { deflateRawSync } from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
@@ -65,6 +66,9 @@ describe('a script opened over the typed one keeps it aside; Undo brings it back
       await page.waitForSelector('[data-testid=kept-notice]:not([hidden])');
       await page.click('[data-testid=undo]');
       assert.equal(await editorText(page), typed);
+      // Kept first as a version in the History of the script it came from.
+      await page.waitForFunction(() => [...document.querySelectorAll('[data-testid=history-item]')]
+        .some((row) => row.textContent.includes('// my work')));
       await page.waitForFunction((want) => localStorage.getItem('quillpath.script') === want, {}, typed);
       // What Undo replaced may be kept in its turn; Dismiss lets it go.
       if (await page.$eval('[data-testid=kept-notice]', (n) => !n.hidden)) await page.click('[data-testid=dismiss]');
@@ -112,8 +116,8 @@ test('storage over its quota: a notice, and the editor keeps the text', async ()
   const line = `// ${'x'.repeat(77)}\n`;
   const big = `@main() {\n}\n${line.repeat(150000)}`; // 12 MB, past any browser's quota
   await openFile(page, 'big.txt', big);
-  await page.waitForSelector('[data-testid=storage-notice]:not([hidden])', { timeout: 20000 });
-  assert.match(await page.$eval('[data-testid=storage-notice]', (n) => n.textContent), /full/);
+  await page.waitForSelector('[data-notice=storage]', { timeout: 20000 });
+  assert.match(await page.$eval('[data-notice=storage]', (n) => n.textContent), /full/);
   // Saved to a file, it is all there.
   const downloaded = await downloadsOf(page);
   await page.click('[data-testid=save]');
@@ -131,8 +135,8 @@ test('storage refused: a notice, and the example to start with', async () => {
   await page.goto(site.url);
   await page.waitForSelector('[data-testid=run]:not([disabled])');
   await showsText(page, '@main');
-  await page.waitForSelector('[data-testid=storage-notice]:not([hidden])');
-  assert.match(await page.$eval('[data-testid=storage-notice]', (n) => n.textContent), /refuses/);
+  await page.waitForSelector('[data-notice=storage]');
+  assert.match(await page.$eval('[data-notice=storage]', (n) => n.textContent), /refuses/);
   await checkedClose(page, assert);
 });
 

@@ -60,6 +60,7 @@ function scriptedCore(script, timers) {
     limitReached: () => run.limit !== null && run.count >= run.limit,
     takeOutput() { const text = run.output; run.output = ''; return text; },
     frame: () => new Uint8ClampedArray(4),
+    turtle: () => ({ steps: run.count }),
     dispose() { run.disposed = true; },
   };
   return { run, prepare({ ticks }) { run.limit = ticks; return run; } };
