@@ -58,10 +58,10 @@ int Run(int argc, char** argv) {
     ApplyLanguageVariable(options, std::getenv("QUILLPATH_LANG"));
     switch (options.m_action) {
         case ECommandAction::Help:
-            std::fputs(UsageText().c_str(), stdout);
+            WriteStandardOutput(UsageText());
             return 0;
         case ECommandAction::Version:
-            std::fputs(VersionText().c_str(), stdout);
+            WriteStandardOutput(VersionText());
             return 0;
         case ECommandAction::Error:
             std::fprintf(stderr, "%s\n", options.m_error.c_str());

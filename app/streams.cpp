@@ -16,6 +16,11 @@ namespace {
 
 // Both threads may notice the same loss; the user hears of it once.
 std::atomic<bool> g_lossTold{false};
+// The system's reason for the first write to standard output that failed.
+// A write longer than the stream's buffer fails inside fwrite itself, and the
+// flush after it then has nothing left to fail on: without this the report
+// would lose its reason.
+std::atomic<int> g_stdoutWriteError{0};
 
 // Flushes `stream`; false when something written to it was lost, with the
 // system's reason in `error` when the flush itself failed.
@@ -25,7 +30,9 @@ bool Flushed(std::FILE* stream, int& error) {
         error = errno;
         return false;
     }
-    return !std::ferror(stream);
+    if (!std::ferror(stream)) return true;
+    if (stream == stdout) error = g_stdoutWriteError.load();
+    return false;
 }
 
 void TellLostOutput(int error) {
@@ -61,6 +68,12 @@ int ExitCodeAfterFlush(int exitCode) {
     return lost && exitCode == 0 ? 1 : exitCode;
 }
 
+void WriteStandardOutput(std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return;
+    int none = 0;
+    g_stdoutWriteError.compare_exchange_strong(none, errno);
+}
+
 void FlushScriptOutput() {
     int error = 0;
     if (Flushed(stdout, error)) return;
@@ -72,9 +85,9 @@ namespace {
 
 class CCheckedStdout final : public COutputSink {
 public:
-    void Write(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+    void Write(std::string_view bytes) override { WriteStandardOutput(bytes); }
     void EndLine() override {
-        std::fputc('\n', stdout);
+        WriteStandardOutput("\n");
         FlushScriptOutput();
     }
 };

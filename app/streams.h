@@ -7,6 +7,8 @@
 // ends with exit code 1.
 #pragma once
 
+#include <string_view>
+
 #include "exec/host.h"
 
 // Makes sure descriptors 0, 1 and 2 are open before the program opens any
@@ -19,6 +21,10 @@ void OccupyClosedStandardStreams();
 // Flushes both streams and returns the exit code to end with: `exitCode`, or
 // 1 in place of 0 when either stream has lost output.
 int ExitCodeAfterFlush(int exitCode);
+
+// Writes to standard output, remembering why a write failed for the report
+// at the next flush.
+void WriteStandardOutput(std::string_view bytes);
 
 // Flushes standard output after a line of the script's output; when the line
 // was lost, ends the process with exit code 1.

@@ -86,14 +86,16 @@ TEST(LspFindings, CarryCodesAndStandOnTheQuotedPiece) {
         "    print(nothing);\n"
         "}\n");
     const std::vector<CFinding> findings = FindingsOf(document, ELanguage::English);
-    ASSERT_EQ(findings.size(), 3u);
+    ASSERT_EQ(findings.size(), 4u);
     EXPECT_EQ(findings[0].code, "W101");
     EXPECT_FALSE(findings[0].isError);
     EXPECT_TRUE(findings[0].message.starts_with("wait takes 1 argument"));
     EXPECT_EQ(findings[0].range, (CRange{{1, 4}, {1, 11}}));  // the line without its indent
     EXPECT_TRUE(findings[1].isError);
     EXPECT_EQ(findings[1].range.start.line, 2);
-    EXPECT_EQ(findings[2].range, (CRange{{3, 10}, {3, 17}}));  // 'nothing'
+    EXPECT_EQ(findings[2].code, "W107");  // '!=' is both an error and a slip worth naming
+    EXPECT_EQ(findings[2].range.start.line, 2);
+    EXPECT_EQ(findings[3].range, (CRange{{3, 10}, {3, 17}}));  // 'nothing'
 }
 
 }  // namespace
