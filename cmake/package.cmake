@@ -8,7 +8,6 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillpath)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CONTACT "Quillpath maintainers <maintainers@users.noreply.c-seed-4f3f0ff4.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turtle drawing with small scripts")
 # CPack puts the summary above the long description.

@@ -80,9 +80,14 @@ if dpkg-query -W -f='${Status}' quillpath 2>/dev/null | grep -q 'ok installed'; 
 fi
 
 # The folders the package puts files in, and the databases its triggers update.
-folders=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub("^\\./", "/", $6); print $6 }' | xargs -n1 dirname | sort -u)
-folders+=$'\n/usr/share/mime\n/usr/share/applications\n/var/lib/dpkg/info'
-snapshot() { find $folders -maxdepth 3 2>/dev/null | sort -u; }
+mapfile -t folders < <(dpkg-deb -c "$deb" |
+    awk '$1 !~ /^d/ { sub("^\\./", "/", $6); print $6 }' | xargs -n1 dirname | sort -u)
+folders+=(/usr/share/mime /usr/share/applications)
+# dpkg's own records of quillpath too; the rest of dpkg's folder changes
+# whenever anyone installs anything. (find fails on what does not exist.)
+snapshot() {
+    { find "${folders[@]}" /var/lib/dpkg/info/quillpath.* -maxdepth 3 2>/dev/null || true; } | sort -u
+}
 snapshot >"$work/before"
 
 export DEBIAN_FRONTEND=noninteractive
@@ -118,13 +123,12 @@ grep -qx "Exec=/usr/bin/quillpath --default-script /usr/share/quillpath/examples
 [[ -f /usr/share/icons/hicolor/48x48/apps/quillpath.png ]] || fail "no menu icon"
 appstreamcli validate --no-net "/$metainfo" || fail "appstreamcli validate"
 
-# The MIME database knows the script type (the shared-mime-info trigger ran),
-# and the desktop database opens it with the menu entry.
-touch "$work/x.qp"
-[[ $(xdg-mime query filetype "$work/x.qp") == text/x-quillpath ]] ||
-    fail "xdg-mime says x.qp is $(xdg-mime query filetype "$work/x.qp")"
-grep -q '^text/x-quillpath=.*org.quillpath.Quillpath.desktop' /usr/share/applications/mimeinfo.cache ||
-    fail "the desktop database does not open text/x-quillpath with quillpath"
+# The shared MIME database knows the script type (the shared-mime-info
+# trigger ran), and the desktop's defaults open it with the menu entry (the
+# desktop-file-utils trigger ran).
+grep -qx 'text/x-quillpath:\*\.qp' /usr/share/mime/globs || fail "the MIME database lacks *.qp"
+[[ $(xdg-mime query default text/x-quillpath) == org.quillpath.Quillpath.desktop ]] ||
+    fail "xdg-mime opens text/x-quillpath with '$(xdg-mime query default text/x-quillpath)'"
 
 dpkg -L quillpath >"$work/files"
 purge
