@@ -87,6 +87,8 @@ TEST(Install, GivesAProgramAMenuCanStart) {
     // The manual page, formatted without a warning.
     const std::string manual = prefix.File("share/man/man1/quillpath.1");
     ASSERT_TRUE(std::filesystem::is_regular_file(manual));
+    EXPECT_NE(ReadText(manual).find(std::string("\"Quillpath ") + QP_VERSION + "\""),
+              std::string::npos);
     const CProcessResult groff =
         RunProcess("/usr/bin/groff", {"-man", "-ww", "-z", manual}, prefix.Path());
     EXPECT_EQ(groff.exitCode, 0);
