@@ -58,7 +58,7 @@ done
 (cd "$out" && sha256sum --quiet -c SHA256SUMS) || fail "SHA256SUMS does not match"
 dpkg --compare-versions "$version" gt 0 || fail "$version is not a Debian version"
 # SDL2, which the program loads itself, is a dependency all the same.
-dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "SDL2 is not a dependency"
+[[ $(dpkg-deb -f "$deb" Depends) == *libsdl2-2.0-0* ]] || fail "SDL2 is not a dependency"
 # The source release holds the tracked files, and knows its version.
 tar -xzf "$out/quillpath-$version.tar.gz" -C "$work"
 (cd "$root" && git ls-files) | sort >"$work/tracked"
@@ -67,14 +67,16 @@ diff -u "$work/tracked" "$work/released" || fail "the source release is not the 
 grep -q '^hash=[0-9a-f]\{40\}$' "$work/quillpath-$version/cmake/git-describe" ||
     fail "the source release does not name its commit"
 # The web release is the page, ready to serve.
-tar -tzf "$out/quillpath-web-$version.tar.gz" | grep -qx "quillpath-web-$version/index.html" ||
-    fail "the web release has no index.html"
+# (Lists go to files: grep -q stops reading at its match, and the writer's
+# broken pipe would fail the pipeline.)
+tar -tzf "$out/quillpath-web-$version.tar.gz" >"$work/web-files"
+grep -qx "quillpath-web-$version/index.html" "$work/web-files" || fail "the web release has no index.html"
 
 if [[ $(id -u) -ne 0 ]]; then
     echo "=== package test: install skipped: needs root (apt-get install)"
     exit $((failures > 0))
 fi
-if dpkg-query -W -f='${Status}' quillpath 2>/dev/null | grep -q 'ok installed'; then
+if [[ $(dpkg-query -W -f='${Status}' quillpath 2>/dev/null || true) == *"ok installed" ]]; then
     echo "=== package test: install skipped: quillpath is already installed on this machine"
     exit $((failures > 0))
 fi
@@ -113,8 +115,9 @@ cmp -s "$work/installed.png" "$work/built.png" || fail "the installed program dr
 [[ $(/usr/bin/quillpath --version) == "quillpath $version" ]] || fail "installed --version"
 
 [[ $(man -w quillpath) == /usr/share/man/man1/quillpath.1.gz ]] || fail "man -w quillpath"
-MANWIDTH=80 man quillpath 2>"$work/man.err" | grep -q 'quillpath - run a turtle script' ||
-    fail "man quillpath shows no NAME line"
+MANWIDTH=80 man quillpath >"$work/man.txt" 2>"$work/man.err" || fail "man quillpath"
+grep -q 'quillpath - run a turtle script' "$work/man.txt" || fail "man quillpath shows no NAME line"
+grep -q "Quillpath $version" "$work/man.txt" || fail "man quillpath does not name $version"
 [[ ! -s $work/man.err ]] || fail "man quillpath warns: $(cat "$work/man.err")"
 
 desktop-file-validate "/$desktop" || fail "desktop-file-validate"
