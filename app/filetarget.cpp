@@ -100,7 +100,9 @@ std::string BaseNameOf(const std::string& path) {
 // keeps its own, and its owner where the system allows.
 void TakeOverPermissions(int fd, const std::optional<struct stat>& existing) {
     if (existing) {
-        (void)fchown(fd, existing->st_uid, existing->st_gid);
+        // Best effort: only root may give the file to another owner. A named
+        // result, as glibc's fortified fchown must not be ignored outright.
+        [[maybe_unused]] const int owned = fchown(fd, existing->st_uid, existing->st_gid);
         (void)fchmod(fd, existing->st_mode & 07777);
         return;
     }

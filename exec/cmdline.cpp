@@ -6,6 +6,7 @@
 #include <span>
 
 #include "exec/options.h"
+#include "quillpath_version.h"
 
 namespace {
 

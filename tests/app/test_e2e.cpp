@@ -20,6 +20,7 @@
 #include "app/png.h"
 #include "tests/app/e2e_support.h"
 #include "tests/e2e_cases.h"
+#include "quillpath_version.h"
 
 namespace {
 

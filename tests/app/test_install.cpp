@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/png.h"
+#include "quillpath_version.h"
 #include "tests/app/e2e_support.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(Install, GivesAProgramAMenuCanStart) {
 
     // The menu entry starts the installed program on an installed example,
     // and it is one that desktops accept.
-    const std::string desktop = prefix.File("share/applications/quillpath.desktop");
+    const std::string desktop = prefix.File("share/applications/org.quillpath.Quillpath.desktop");
     const std::string entry = ReadText(desktop);
     // From the menu (%f empty) the spiral runs; from the file manager, the
     // script opened.
@@ -49,6 +50,15 @@ TEST(Install, GivesAProgramAMenuCanStart) {
                                                prefix.Path());
     EXPECT_EQ(validate.exitCode, 0) << validate.out << validate.err;
     EXPECT_EQ(validate.out + validate.err, "");  // not even a hint
+
+    // The software centres' metadata names the menu entry and this build's
+    // version, written at install time.
+    const std::string metainfo =
+        ReadText(prefix.File("share/metainfo/org.quillpath.Quillpath.metainfo.xml"));
+    EXPECT_NE(metainfo.find("<launchable type=\"desktop-id\">org.quillpath.Quillpath.desktop<"),
+              std::string::npos);
+    EXPECT_NE(metainfo.find(std::string("<release version=\"") + QP_VERSION + "\""), std::string::npos)
+        << metainfo;
 
     // The script type, in a form the MIME database takes.
     const std::string mime = prefix.File("share/mime/packages/quillpath.xml");
@@ -77,6 +87,8 @@ TEST(Install, GivesAProgramAMenuCanStart) {
     // The manual page, formatted without a warning.
     const std::string manual = prefix.File("share/man/man1/quillpath.1");
     ASSERT_TRUE(std::filesystem::is_regular_file(manual));
+    EXPECT_NE(ReadText(manual).find(std::string("\"Quillpath ") + QP_VERSION + "\""),
+              std::string::npos);
     const CProcessResult groff =
         RunProcess("/usr/bin/groff", {"-man", "-ww", "-z", manual}, prefix.Path());
     EXPECT_EQ(groff.exitCode, 0);
@@ -125,7 +137,7 @@ TEST(Install, FollowsTheReadmeInAFreshCopy) {
         QP_CMAKE, {"--install", "build/release", "--prefix", dir.File("prefix")}, copy);
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
     for (const std::string path :
-         {"bin/quillpath", "share/applications/quillpath.desktop", "share/man/man1/quillpath.1",
+         {"bin/quillpath", "share/applications/org.quillpath.Quillpath.desktop", "share/man/man1/quillpath.1",
           "share/mime/packages/quillpath.xml", "share/icons/hicolor/48x48/apps/quillpath.png",
           "share/quillpath/examples/spiral.txt"})
         EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("prefix/" + path))) << path;

@@ -10,6 +10,7 @@
 
 #include "exec/cmdline.h"
 #include "exec/options.h"
+#include "quillpath_version.h"
 
 namespace {
 
