@@ -35,7 +35,7 @@ namespace {
                                                  int32_t count) {
     run.PushFrame(target.bodyStart, target.bodyEnd);
     for (const CBinding* b = bindings; b != bindings + count; ++b) {
-        if (b->given) run.AssignValue(b->name, run.Evaluate(b->expr, b->piece));
+        if (b->given) run.AssignValue(b->name, b->expr ? run.ArgumentValue(*b->expr) : run.Evaluate(b->piece));
         else run.AssignInt(b->name, 0);
     }
 }
@@ -207,7 +207,7 @@ struct CWayOn {
     switch (record.op) {
         case ERecordOp::Assign:
             if (record.copyOf >= 0) run.CopyVariable(record.target, record.copyOf);
-            else run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+            else run.AssignValue(record.target, record.expr ? run.AssignedValue(*record.expr) : run.Evaluate(shape.expression));
             frame.m_pos = shape.next;
             return &record.fallThrough;
         case ERecordOp::Update:
