@@ -111,18 +111,13 @@ public:
         return e.update(*this, e);
     }
     // EvaluateCompiled with the commonest form of each place computed in
-    // line, without a call: `i < n` for a test, `k - 1` for an assignment,
-    // a bare name for a call's argument.
+    // line, without a call: `i < n` for a test, `k - 1` for an assignment.
     [[gnu::always_inline]] double TestValue(const CCompiledExpr& e) {
         if (e.evaluate == &EvaluateNameNumber<COp::Less>) return EvaluateNameNumber<COp::Less>(*this, e).value;
         return EvaluateCompiled(e).value;
     }
     [[gnu::always_inline]] CValue AssignedValue(const CCompiledExpr& e) {
         if (e.evaluate == &EvaluateNameNumber<COp::Sub>) return EvaluateNameNumber<COp::Sub>(*this, e);
-        return EvaluateCompiled(e);
-    }
-    [[gnu::always_inline]] CValue ArgumentValue(const CCompiledExpr& e) {
-        if (e.evaluate == &EvaluateName) return EvaluateName(*this, e);
         return EvaluateCompiled(e);
     }
     // The compiled expression when there is one, else the text.
