@@ -23,6 +23,8 @@ public:
 
     void AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken,
                     CTurtleCanvas& canvas) override;
+    // The GIF shows the turtle's heading on each frame; the SVG takes every dot.
+    bool FollowsEachStep() const override { return !m_stopped && Any(); }
 
     // Writes the pictures as the run stands after `steps` steps, `frame`
     // showing the turtle where `marker` places it, and stops recording;

@@ -51,6 +51,12 @@ void CVirtualClock::TakeSteps(int64_t count) {
             m_steps += count;
             if (m_observer) m_observer->AfterSteps(m_steps - count, m_steps, nullptr, m_canvas);
             count = 0;
+        } else if (count > 0 && !(m_observer && m_observer->FollowsEachStep())) {
+            // Turning on the spot: the heading alone changes, step by step.
+            const int64_t turned = m_canvas.TurnOnTheSpot(values, count);
+            m_steps += turned;
+            count -= turned;
+            if (turned > 0 && m_observer) m_observer->AfterSteps(m_steps - turned, m_steps, nullptr, m_canvas);
         }
     }
 }

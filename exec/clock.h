@@ -15,8 +15,11 @@
 // once a step leaves the turtle exactly where it was, pointing exactly the
 // same way, every later step of the batch would do the same: the dot goes on
 // the same pixels and the pose stays. Those steps are counted without being
-// taken, so a long wait of a turtle standing still costs no time. A host that
-// must show every step at its own time takes batches of one.
+// taken, so a long wait of a turtle standing still costs no time. A turtle
+// that turns on the spot (step size 0) changes nothing but its heading, so
+// unless someone follows each step (an animation), the rest of the batch
+// only sums the turns into the heading. A host that must show every step at
+// its own time takes batches of one.
 //
 // Nothing here uses a platform library.
 #pragma once

@@ -11,6 +11,8 @@
 // the statement would be without any memory of earlier visits.
 #include "exec/compiled.h"
 
+#include <algorithm>
+
 #include "script/scan.h"
 
 void CCompiledScript::Prepare(int32_t textSize) {
@@ -99,6 +101,7 @@ void CCompiledScript::KeepBindings(CEvaluator& run, CStatementRecord& record) {
 void CCompiledScript::PlanBindings(CEvaluator& run, const CCallTarget& target, std::string_view argText,
                                    bool compile, std::vector<CBinding>& out) {
     CCommaPieces pieces(argText);
+    const size_t first = out.size();  // this call's bindings start here: `out` is appended to
     for (const CParameter& param : target.params) {
         std::string_view piece;
         const bool given = pieces.Next(piece);
@@ -106,9 +109,12 @@ void CCompiledScript::PlanBindings(CEvaluator& run, const CCallTarget& target, s
         CBinding& binding = out.emplace_back();
         binding.name = run.Names().Intern(param.name);
         binding.given = given;
+        binding.firstOfName = std::none_of(out.begin() + static_cast<std::ptrdiff_t>(first), out.end() - 1,
+                                           [&](const CBinding& earlier) { return earlier.name == binding.name; });
         if (!given) continue;
         binding.piece = piece;
         if (compile) binding.expr = run.Compile(piece);
+        if (binding.expr && binding.expr->shape == kShapeName) binding.copyOf = binding.expr->left.name;
     }
 }
 

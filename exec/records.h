@@ -27,6 +27,8 @@ struct CBinding {
     bool given = false;      // false: the call has fewer pieces, and it is bound to 0
     std::string_view piece;  // the argument text, trimmed
     const CCompiledExpr* expr = nullptr;  // its compiled expression, or null
+    int32_t copyOf = -1;      // compiled to a bare name: the name copied
+    bool firstOfName = true;  // no earlier parameter of the call has the name
 };
 
 struct CStatementRecord;

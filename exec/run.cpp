@@ -31,13 +31,37 @@ namespace {
 
 // Arguments are evaluated in the called function's own scope, on its frame:
 // the caller's locals are out of sight, earlier parameters are in.
+// A parameter is bound as an assignment of its argument would store it; a
+// new local, the common case, is made straight in the frame's slot.
+[[gnu::always_inline]] inline void Bind(CScriptRun& run, const CBinding& b) {
+    if (!b.given) return run.AssignInt(b.name, 0);
+    if (!b.expr) return run.AssignValue(b.name, run.Evaluate(b.piece));
+    CValue value;
+    if (b.copyOf >= 0) {
+        // The value is read before the slot is made, which may move the list.
+        const CVariable* source = run.FindVariable(b.copyOf);
+        value = {source ? source->kind : kKindNone, CEvaluator::RealValueOf(source)};
+        if (value.kind == kKindInt) {
+            const int32_t copied = source->intValue;
+            if (CVariable* slot = run.BindingSlot(b.name, b.firstOfName)) slot->SetInt(copied);
+            else run.AssignInt(b.name, copied);
+            return;
+        }
+    } else {
+        value = run.EvaluateCompiled(*b.expr);
+    }
+    if (CVariable* slot = run.BindingSlot(b.name, b.firstOfName)) {
+        if (value.kind == kKindInt) slot->SetInt(TruncateToInt32(value.value));
+        else slot->SetReal(value.value);
+    } else {
+        run.AssignValue(b.name, value);
+    }
+}
+
 [[gnu::always_inline]] inline void EnterFunction(CScriptRun& run, const CCallTarget& target, const CBinding* bindings,
                                                  int32_t count) {
     run.PushFrame(target.bodyStart, target.bodyEnd);
-    for (const CBinding* b = bindings; b != bindings + count; ++b) {
-        if (b->given) run.AssignValue(b->name, run.Evaluate(b->expr, b->piece));
-        else run.AssignInt(b->name, 0);
-    }
+    for (const CBinding* b = bindings; b != bindings + count; ++b) Bind(run, *b);
 }
 
 // A call statement, the position already past its ")": the callee's frame
@@ -212,7 +236,7 @@ struct CWayOn {
     switch (record.op) {
         case ERecordOp::Assign:
             if (record.copyOf >= 0) run.CopyVariable(record.target, record.copyOf);
-            else run.AssignValue(record.target, run.Evaluate(record.expr, shape.expression));
+            else run.AssignValue(record.target, record.expr ? run.AssignedValue(*record.expr) : run.Evaluate(shape.expression));
             frame.m_pos = shape.next;
             return &record.fallThrough;
         case ERecordOp::Update:

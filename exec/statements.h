@@ -154,7 +154,7 @@ inline void TakeElse(CScriptRun& run, CStatementRecord& record, bool hasConditio
 // if and else, run in line from their record (ERecordOp): the position
 // already past the ")".
 inline double ConditionOf(CScriptRun& run, const CStatementRecord& record) {
-    return run.Evaluate(record.condition, record.conditionText).value;
+    return record.condition ? run.TestValue(*record.condition) : run.Evaluate(record.conditionText).value;
 }
 
 inline void RunIf(CScriptRun& run, CStatementRecord& record) {

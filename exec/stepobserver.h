@@ -17,4 +17,8 @@ public:
     // as it was.
     virtual void AfterSteps(int64_t before, int64_t after, const CTurtleStep* taken,
                             CTurtleCanvas& canvas) = 0;
+    // Whether the observer must see each step taken. One that does not is
+    // told of the steps a turtle turning on the spot takes as of steps
+    // counted: the heading changes, but nothing on the picture does.
+    virtual bool FollowsEachStep() const { return true; }
 };

@@ -118,28 +118,6 @@ const CCompiledExpr* CEvaluator::Compile(std::string_view expression) {
     return &m_compiled.push_back(e);
 }
 
-// The named shapes with the operator fixed. Integer mode is decided by the
-// left operand being an integer variable, whose value is then its integer.
-CValue CEvaluator::EvaluateName(CEvaluator& ev, const CCompiledExpr& e) {
-    const CVariable* v = ev.FindVariable(e.left.name);
-    return {KindOf(v), RealOf(v)};
-}
-
-template <COp op>
-CValue CEvaluator::EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
-    const CVariable* v = ev.FindVariable(e.left.name);
-    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, e.rightInt);
-    return ev.Apply(op, KindOf(v), RealOf(v), e.right.number);
-}
-
-template <COp op>
-CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
-    const CVariable* v = ev.FindVariable(e.left.name);
-    const CVariable* w = ev.FindVariable(e.right.name);
-    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, IntOf(w));
-    return ev.Apply(op, KindOf(v), RealOf(v), RealOf(w));
-}
-
 template <size_t... ops>
 constexpr CEvaluator::CNamedEvaluators CEvaluator::NamedEvaluators(std::index_sequence<ops...>) {
     return {{&EvaluateNameNumber<static_cast<COp>(ops)>...},

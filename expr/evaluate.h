@@ -110,6 +110,16 @@ public:
         if (e.update == &UpdateNameName<COp::Add>) return UpdateNameName<COp::Add>(*this, e);
         return e.update(*this, e);
     }
+    // EvaluateCompiled with the commonest form of each place computed in
+    // line, without a call: `i < n` for a test, `k - 1` for an assignment.
+    [[gnu::always_inline]] double TestValue(const CCompiledExpr& e) {
+        if (e.evaluate == &EvaluateNameNumber<COp::Less>) return EvaluateNameNumber<COp::Less>(*this, e).value;
+        return EvaluateCompiled(e).value;
+    }
+    [[gnu::always_inline]] CValue AssignedValue(const CCompiledExpr& e) {
+        if (e.evaluate == &EvaluateNameNumber<COp::Sub>) return EvaluateNameNumber<COp::Sub>(*this, e);
+        return EvaluateCompiled(e);
+    }
     // The compiled expression when there is one, else the text.
     CValue Evaluate(const CCompiledExpr* compiled, std::string_view expression) {
         return compiled ? EvaluateCompiled(*compiled) : Evaluate(expression);
@@ -206,6 +216,29 @@ private:
     CStableList<CCompiledExpr> m_compiled;
     std::vector<double> m_values;
 };
+
+// The named shapes with the operator fixed, here so that the stepping loop
+// can run the commonest in line. Integer mode is decided by the left operand
+// being an integer variable, whose value is then its integer.
+inline CValue CEvaluator::EvaluateName(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    return {KindOf(v), RealOf(v)};
+}
+
+template <COp op>
+inline CValue CEvaluator::EvaluateNameNumber(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, e.rightInt);
+    return ev.Apply(op, KindOf(v), RealOf(v), e.right.number);
+}
+
+template <COp op>
+inline CValue CEvaluator::EvaluateNameName(CEvaluator& ev, const CCompiledExpr& e) {
+    const CVariable* v = ev.FindVariable(e.left.name);
+    const CVariable* w = ev.FindVariable(e.right.name);
+    if (v && v->kind == kKindInt) return ev.ApplyIntegers(op, v->intValue, IntOf(w));
+    return ev.Apply(op, KindOf(v), RealOf(v), RealOf(w));
+}
 
 // The same computations, the left variable found once for reading and
 // writing: what the assignment would store there after evaluating.

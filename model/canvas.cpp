@@ -2,6 +2,7 @@
 #include "model/canvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdlib>
@@ -26,24 +27,38 @@ CTurtlePose StartingPose(int32_t width, int32_t height) {
     return CTurtlePose{static_cast<double>(width / 2), static_cast<double>(height / 2), 0.0};
 }
 
+namespace {
+
+// The step size and the turn a step takes, within their bounds. Plain
+// comparisons rather than std::clamp: a NaN passes through unchanged instead
+// of being taken as a bound.
+double StepOf(const CTurtleSnapshot::Values& values) {
+    double step = values.stepSize;
+    if (step < -64.0) step = -64.0;
+    else if (step > 64.0) step = 64.0;
+    return step;
+}
+
+// In radians, what a step adds to the heading.
+double TurnOf(const CTurtleSnapshot::Values& values) {
+    double turn = values.angle;
+    if (turn < -8.0) turn = -8.0;
+    else if (turn > 8.0) turn = 8.0;
+    return turn * kPi / 180.0;
+}
+
+}  // namespace
+
 CTurtleStep TurtleStep(CTurtlePose& pose, const CTurtleSnapshot::Values& values,
                        int32_t clientHeight) {
     CTurtleStep result;
     result.pen = TruncateToInt32(values.penDown);
 
-    // Plain comparisons rather than std::clamp: a NaN passes through
-    // unchanged instead of being taken as a bound.
-    double step = values.stepSize;
-    if (step < -64.0) step = -64.0;
-    else if (step > 64.0) step = 64.0;
-    double turn = values.angle;
-    if (turn < -8.0) turn = -8.0;
-    else if (turn > 8.0) turn = 8.0;
-
     // Move along the old heading first, then turn.
+    const double step = StepOf(values);
     pose.x = pose.x + std::cos(pose.heading) * step * kStepUnit;
     pose.y = pose.y + std::sin(pose.heading) * step * kStepUnit;
-    pose.heading = pose.heading + turn * kPi / 180.0;
+    pose.heading = pose.heading + TurnOf(values);
 
     result.px = TruncateToInt32(pose.x);
     // Pixel rows grow downwards; wrap rather than overflow for a turtle that
@@ -200,6 +215,29 @@ CTurtleStep CTurtleCanvas::Advance(const CTurtleSnapshot::Values& values) {
         m_newDotRows.Add(m_drawY - 1, m_drawY + 1);
     }
     return step;
+}
+
+// With the step size 0, a step moves the turtle by cos(heading) * 0, a zero,
+// which leaves x and y as they are to the bit as long as neither is zero
+// (-0.0 plus 0.0 is 0.0) or beyond the finite numbers, and the heading
+// stays finite (the cosine of an infinity is NaN). The turtle then stays on
+// its pixel, and a dot drawn there again covers the same pixels the same
+// way: all a step changes is the heading, which is summed step by step as
+// the steps would (the sum of n turns is not n times the turn). Once a turn
+// leaves the heading as it was, every later one does.
+int64_t CTurtleCanvas::TurnOnTheSpot(const CTurtleSnapshot::Values& values, int64_t count) {
+    const bool stays = m_hasStepped && StepOf(values) == 0.0 && std::isfinite(m_pose.x) && m_pose.x != 0.0 &&
+                       std::isfinite(m_pose.y) && m_pose.y != 0.0 && std::isfinite(m_pose.heading);
+    const double turn = TurnOf(values);
+    if (!stays || std::isnan(turn)) return 0;
+    double heading = m_pose.heading;
+    for (int64_t i = 0; i < count; ++i) {
+        const double next = heading + turn;
+        if (std::bit_cast<uint64_t>(next) == std::bit_cast<uint64_t>(heading)) break;
+        heading = next;
+    }
+    m_pose.heading = heading;
+    return count;
 }
 
 CTurtleCanvas::CMarker CTurtleCanvas::Marker() const {

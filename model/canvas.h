@@ -126,6 +126,11 @@ public:
     // nobody sees, so it advances the turtle alone and composes the frame
     // once, at the end.
     CTurtleStep Advance(const CTurtleSnapshot::Values& values);
+    // Right after a step with the same values: the next `count` steps at
+    // once, when all they would change is the heading (the step size is 0),
+    // with the same pose and picture as Advance `count` times. Returns `count`, or 0, nothing done, when a step would
+    // do more than turn, or might.
+    int64_t TurnOnTheSpot(const CTurtleSnapshot::Values& values, int64_t count);
     void ComposeFrame();  // at the last step's position; nothing before a step
 
     // Where the frame draws the turtle: the marker, a circle of

@@ -13,6 +13,7 @@ void CRunState::SetScript(std::string bytes, ETextEncoding encoding) {
 // but variables found in them are looked up again all the same.
 void CRunState::AddFrame() {
     m_frames.emplace_back(&m_names);
+    m_framesMade = static_cast<int32_t>(m_frames.size());
     m_names.NoteVariableMove();
 }
 

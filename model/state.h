@@ -46,15 +46,16 @@ public:
     int32_t Depth() const { return m_frameCount - 1; }
     // A reference to a frame lasts only until the next push.
     CFrame& PushFrame(int32_t pos, int32_t end) {
-        if (static_cast<size_t>(m_frameCount) == m_frames.size()) AddFrame();
-        m_top = &m_frames[static_cast<size_t>(m_frameCount++)];
+        if (m_frameCount == m_framesMade) AddFrame();
+        m_top = m_frames.data() + m_frameCount++;
         m_top->Reset(pos, end, m_text.Size());
         return *m_top;
     }
-    // The frame's storage stays for the next push at this depth.
+    // The frame's storage stays for the next push at this depth; the frames
+    // are one array, so the caller's is the one below.
     void PopFrame() {
         --m_frameCount;
-        m_top = m_frameCount > 0 ? &m_frames[static_cast<size_t>(m_frameCount - 1)] : nullptr;
+        m_top = m_frameCount > 0 ? m_top - 1 : nullptr;
     }
     // The bottom frame, main's, which stays after main has returned; null
     // before main starts.
@@ -91,7 +92,7 @@ public:
         if (global) m_globals.StoreReal(v, id, value);
         else v.SetReal(value);
     }
-    void AssignInt(int32_t id, int32_t value) {
+    [[gnu::always_inline]] void AssignInt(int32_t id, int32_t value) {
         if (CVariable* global = m_globals.FindIndexed(id)) m_globals.StoreInt(*global, id, value);
         else LocalSlot(id).SetInt(value);
     }
@@ -101,6 +102,14 @@ public:
     }
     // The top frame's variable `id`, added when it has none. Locals never
     // publish to the canvas, so they are stored into directly.
+    // A call's parameter `id`, bound on the frame just pushed: a global of
+    // the name takes the value, as an assignment's would, or else a local;
+    // a parameter whose name no earlier one of the call has makes it
+    // without a search.
+    CVariable* BindingSlot(int32_t id, bool firstOfName) {
+        if (m_globals.FindIndexed(id)) return nullptr;
+        return firstOfName ? &Top().m_locals.AddListed(id) : &LocalSlot(id);
+    }
     CVariable& LocalSlot(int32_t id) {
         CVarTable& locals = Top().m_locals;
         CVariable* local = locals.FindListed(id);
@@ -130,5 +139,6 @@ private:
     CVarTable m_globals{&m_turtle, &m_names};
     std::vector<CFrame> m_frames;  // [0, m_frameCount) are in use
     int32_t m_frameCount = 0;
+    int32_t m_framesMade = 0;  // m_frames.size(), without the division a vector's size costs
     CFrame* m_top = nullptr;  // the top frame, read by every statement and operand
 };

@@ -3,6 +3,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -89,20 +90,24 @@ void Publish(CTurtleSnapshot& turtle, const CTurtleSnapshot::Values& v) {
 }
 
 TEST_F(VirtualClock, LongWaitsGiveThePictureOfEveryStepTaken) {
-    // Standing still with the pen down after a curve; turning on the spot; a
-    // turn too small to change the heading any more; a step along the
-    // heading that is too small to move the turtle.
+    // Standing still with the pen down after a curve; turning on the spot,
+    // either way, pen down or up, with a step size of -0.0, or by a turn
+    // that is not a number or beyond the bound; a turn too small to change
+    // the heading any more; a step along the heading that is too small to
+    // move the turtle.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
     const CTurtleSnapshot::Values curve{1.0, 64.0, 3.0}, still{1.0, 0.0, 0.0}, turning{1.0, 0.0, 8.0},
-        tiny{1.0, 1e-300, 1e-300};
+        back{0.0, -0.0, -1.7}, over{1.0, 0.0, 1e9}, lost{0.0, 0.0, nan}, tiny{1.0, 1e-300, 1e-300};
     const std::vector<std::pair<CTurtleSnapshot::Values, int64_t>> stretches = {
-        {curve, 50}, {still, 3000}, {turning, 2000}, {tiny, 1000}, {curve, 7}, {still, 10}};
+        {curve, 50}, {still, 3000}, {turning, 2000}, {back, 777}, {over, 30}, {curve, 9},
+        {tiny, 1000}, {curve, 7}, {still, 10}, {lost, 20}, {curve, 3}};
     CVirtualClock host(m_turtle);
     for (const auto& [values, steps] : stretches) {
         Publish(m_turtle, values);
         host.Wait(static_cast<int32_t>(steps * 10));
     }
     CTurtleCanvas reference = SteppedOneByOne(stretches);
-    EXPECT_EQ(host.Steps(), 6067);
+    EXPECT_EQ(host.Steps(), 6906);
     EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().x), std::bit_cast<uint64_t>(reference.Pose().x));
     EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().y), std::bit_cast<uint64_t>(reference.Pose().y));
     EXPECT_EQ(std::bit_cast<uint64_t>(host.Canvas().Pose().heading),
@@ -122,6 +127,15 @@ TEST_F(VirtualClock, ATurtleStandingStillWaitsTheLongestWaitAtOnce) {
     limited.Wait(5);
     EXPECT_THROW(limited.Wait(INT32_MAX), CHeadlessRunOver);
     EXPECT_EQ(limited.Steps(), 1000);
+
+    // Turning on the spot: the heading is summed step by step, which for
+    // the longest wait is over in a fraction of a second.
+    Publish(m_turtle, {1.0, 0.0, 1.0});
+    CVirtualClock turning(m_turtle);
+    turning.Wait(INT32_MAX);
+    EXPECT_EQ(turning.Steps(), int64_t{INT32_MAX} / 10);
+    EXPECT_GT(turning.Canvas().Pose().heading, 3.7e6);
+    Publish(m_turtle, {});
 
     CVirtualClock afterMain(m_turtle, 2000000000);
     afterMain.TakeRemainingSteps();
