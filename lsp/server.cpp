@@ -15,6 +15,7 @@
 #include "lsp/features.h"
 #include "lsp/uri.h"
 #include "script/codepage.h"
+#include "quillpath_version.h"
 
 using CJson = nlohmann::json;
 
