@@ -91,7 +91,16 @@ export class ScriptLibrary {
     this.store = null;
     this.currentId = null;
     this.recordTimer = null;
+    this.pendingRecord = null; // () => the save the timer will make
     this.tabs = null;
+    // The live copy is one for all tabs: once another tab is typed in, it
+    // speaks for that tab's script. A record still waiting for its timer
+    // when this tab goes to the background (where timers are held back) is
+    // written at once, so that the edit survives a later reload.
+    document.addEventListener('visibilitychange', () => {
+      if (document.visibilityState === 'hidden') this.flushRecord();
+    });
+    addEventListener('pagehide', () => this.flushRecord());
     this.started = new Promise((resolve) => { this.startDone = resolve; });
   }
 
@@ -147,7 +156,16 @@ export class ScriptLibrary {
     this.tabs?.edited();
     clearTimeout(this.recordTimer);
     const id = this.currentId;
-    this.recordTimer = setTimeout(() => this.store.saveText(id, text).catch((error) => this.warnRefused(problemOf(error))), kRecordDelayMs);
+    this.pendingRecord = () => this.store.saveText(id, text).catch((error) => this.warnRefused(problemOf(error)));
+    this.recordTimer = setTimeout(() => this.flushRecord(), kRecordDelayMs);
+  }
+
+  // Writes the record an edit is waiting to make, if any, now.
+  flushRecord() {
+    clearTimeout(this.recordTimer);
+    const save = this.pendingRecord;
+    this.pendingRecord = null;
+    save?.();
   }
 
   // Another tab has this script: what this tab shows is kept as a version
@@ -252,6 +270,7 @@ export class ScriptLibrary {
     const script = await this.store.get(id);
     if (!script) return;
     clearTimeout(this.recordTimer);
+    this.pendingRecord = null; // written just below, with the text as it is now
     await this.store.saveText(this.currentId, this.page.editor.text());
     this.currentId = id;
     this.rememberCurrent();

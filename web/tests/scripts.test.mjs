@@ -65,6 +65,11 @@ describe('a script opened over the typed one keeps it aside; Undo brings it back
       await page.reload();
       await page.waitForSelector('[data-testid=kept-notice]:not([hidden])');
       await page.click('[data-testid=undo]');
+      // Undo may first switch back to the script the text was kept from,
+      // which takes a visit to the store: the text comes once that is done.
+      await page.waitForFunction((want) => [...document.querySelector('[data-testid=editor]').shadowRoot
+        .querySelectorAll('.cm-line')].map((line) => line.textContent).join('\n') === want, { timeout: 5000 }, typed)
+        .catch(() => {});
       assert.equal(await editorText(page), typed);
       // Kept first as a version in the History of the script it came from.
       await page.waitForFunction(() => [...document.querySelectorAll('[data-testid=history-item]')]
