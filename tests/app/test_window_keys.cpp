@@ -83,11 +83,13 @@ TEST_F(WindowKeysTest, SpacePausesAndPlusDoublesTheSpeed) {
         const std::optional<CPixelBuffer> frame = SaveWithKey(*window, File(name));
         return frame ? StepsShowing(*frame, values, 1400) : 0;
     };
-    // Steps over one second as the window's own saves count them.
+    // Steps over two seconds as the window's own saves count them: each
+    // save's round trip adds its own delay, which a sanitizer's slower
+    // process makes large beside a single second.
     auto stepsPerSecond = [&] {
         const CClock::time_point start = CClock::now();
         const int before = stepsNow();
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(2s);
         const int after = stepsNow();
         const double seconds = std::chrono::duration<double>(CClock::now() - start).count();
         EXPECT_GT(before, 0);
