@@ -13,7 +13,7 @@
 #include "app/streams.h"
 #include "app/worker.h"
 #include "exec/headless.h"
-#include "inspect/countedrun.h"
+#include "debugger/countedrun.h"
 
 namespace {
 

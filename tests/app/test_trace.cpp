@@ -13,8 +13,8 @@
 
 #include "app/png.h"
 #include "exec/cmdline.h"
-#include "inspect/countedrun.h"
-#include "inspect/debugrun.h"
+#include "debugger/countedrun.h"
+#include "debugger/debugrun.h"
 #include "tests/app/e2e_support.h"
 
 namespace {

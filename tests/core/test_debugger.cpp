@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "exec/host.h"
-#include "inspect/debugrun.h"
-#include "inspect/timeline.h"
+#include "debugger/debugrun.h"
+#include "debugger/timeline.h"
 #include "program_generator.h"
 #include "run_outcome.h"
 

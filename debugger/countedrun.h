@@ -12,7 +12,7 @@
 
 #include "exec/cmdline.h"
 #include "exec/headless.h"
-#include "inspect/debugrun.h"
+#include "debugger/debugrun.h"
 
 class CCountedHeadlessRun {
 public:

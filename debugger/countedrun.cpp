@@ -1,5 +1,5 @@
 // countedrun.cpp: the headless run of --trace and --statements.
-#include "inspect/countedrun.h"
+#include "debugger/countedrun.h"
 
 #include "exec/scriptfile.h"
 

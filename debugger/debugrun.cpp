@@ -1,5 +1,5 @@
 // debugrun.cpp: moving a run by statements, calls, breakpoints and counts.
-#include "inspect/debugrun.h"
+#include "debugger/debugrun.h"
 
 #include <limits>
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "exec/host.h"
-#include "inspect/debugrun.h"
+#include "debugger/debugrun.h"
 
 // The joysticks of a run that may be replayed: answers from the recording
 // while it lasts, then from the live source, recorded as they come.

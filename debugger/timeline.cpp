@@ -1,5 +1,5 @@
 // timeline.cpp: going back by replay, and the recorded joystick answers.
-#include "inspect/timeline.h"
+#include "debugger/timeline.h"
 
 #include <algorithm>
 

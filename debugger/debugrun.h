@@ -26,7 +26,7 @@
 #include "exec/clock.h"
 #include "exec/host.h"
 #include "exec/run.h"
-#include "inspect/runview.h"
+#include "debugger/runview.h"
 #include "script/fatal.h"
 
 class CDebugRun {

@@ -1,5 +1,5 @@
 // runview.cpp: reading a paused run's state.
-#include "inspect/runview.h"
+#include "debugger/runview.h"
 
 #include "exec/decode.h"
 #include "exec/statements.h"
